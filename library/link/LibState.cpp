@@ -1,0 +1,10 @@
+#include "LibState.h"
+
+namespace kinvora::link {
+
+LibState& state() {
+    static LibState s;
+    return s;
+}
+
+}  // namespace kinvora::link

@@ -1,0 +1,77 @@
+#include "PortHost.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "kinvora/Error.h"
+
+namespace kinvora::link {
+
+namespace {
+std::unique_ptr<PortHost>& hostSlot() {
+    static std::unique_ptr<PortHost> slot;
+    return slot;
+}
+
+Error withSource(const Error& e, const char* source) {
+    return Error(e.number(), source, e.description());
+}
+}  // namespace
+
+PortHost& host() {
+    auto& slot = hostSlot();
+    if (!slot) slot = std::make_unique<PortHost>();
+    return *slot;
+}
+
+void destroyHost() { hostSlot().reset(); }
+
+PortHost::PortHost() {
+    lineFree = true;
+    initPort(1);
+}
+
+PortHost::~PortHost() { port_.close(); }
+
+void PortHost::initPort(int16_t port) {
+    port_.close();
+    portNumber_ = port;
+    settings_ = "9600,n,8,1";
+}
+
+std::string PortHost::devicePath(int16_t port) {
+    const std::string var = "KINVORA_COM" + std::to_string(port);
+    if (const char* dev = std::getenv(var.c_str()); dev && *dev) return dev;
+    return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+void PortHost::setCOMPort(int16_t port) {
+    port_.close();
+    if (port < 1)
+        throw Error(serial_error::kInvalidPortNumber, "COMPort", "Invalid port number");
+    portNumber_ = port;
+}
+
+void PortHost::setCOMSettings(const std::string& settings) {
+    port_.close();
+    try {
+        parsePortSettings(settings);
+    } catch (const Error& e) {
+        throw withSource(e, "COMSettings");
+    }
+    settings_ = settings;
+}
+
+void PortHost::setCOMPortOpen(bool open) {
+    if (port_.isOpen() || open) {
+        try {
+            if (open) port_.open(devicePath(portNumber_), parsePortSettings(settings_));
+            else port_.close();
+        } catch (const Error& e) {
+            throw withSource(e, "COMPortOpen");
+        }
+    }
+    lineFree = true;
+}
+
+}  // namespace kinvora::link

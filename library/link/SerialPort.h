@@ -1,0 +1,47 @@
+#pragma once
+// A raw serial device on POSIX termios: exclusive open, non-blocking reads
+// served from a buffer, and detection of a vanished device.
+#include <cstdint>
+#include <string>
+
+namespace kinvora::link {
+
+struct PortSettings {
+    int baud = 9600;
+    char parity = 'n';  // n, e, o, m, s
+    int dataBits = 8;
+    int stopBits = 1;
+};
+
+// Parses "9600,n,8,1"; throws Error(kInvalidSettings) on a bad text.
+PortSettings parsePortSettings(const std::string& text);
+
+class SerialPort {
+public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Throws Error with a serial service number on failure.
+    void open(const std::string& device, const PortSettings& settings);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+    void clearInput();
+    // Queues the whole text; a vanished device closes the port instead of raising.
+    void write(const std::string& text);
+    // The next received byte, or -1 when nothing is waiting. Never blocks.
+    int readByte();
+
+private:
+    void fill();
+    void vanish();
+
+    int fd_ = -1;
+    std::string buffer_;
+    std::size_t head_ = 0;
+};
+
+}  // namespace kinvora::link

@@ -1,0 +1,18 @@
+#include "modMsgBar.h"
+
+#include <QTime>
+
+MsgBarInfo gMsgBar;
+
+void SetMsgBar(const QString& line1, const QString& line2, bool show, bool timed, float start,
+               float durationMs) {
+    gMsgBar.MsgActive = false;
+    gMsgBar.Line1 = line1;
+    gMsgBar.Line2 = line2;
+    gMsgBar.MsgTimed = timed;
+    gMsgBar.MsgStart = start;
+    gMsgBar.MsgDurationMs = durationMs;
+    gMsgBar.MsgActive = show;
+}
+
+float TimeOfDaySeconds() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0f; }

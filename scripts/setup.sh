@@ -1,0 +1,26 @@
+# Sourced by ./run and ./test: installs missing Debian packages, then
+# configures and builds into the given directory.
+set -euo pipefail
+
+KINVORA_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
+                  qt6-base-dev qt6-svg-dev libgl-dev python3-serial xvfb xauth)
+
+install_missing_packages() {
+    local missing=()
+    for p in "${KINVORA_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# build_tree DIR [cmake options...]
+build_tree() {
+    local dir="$1"; shift
+    cmake -S "$KINVORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
+}

@@ -1,0 +1,85 @@
+// kinvora-cli: drive the boards from a shell, one command per run.
+//
+// Exit codes: 0 done; 1 the board conversation failed ("error n. <code>" on
+// stderr); 2 usage or argument error; 3 the port could not be opened.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "CliCommands.h"
+
+namespace {
+
+using namespace kinvora::cli;
+
+const Command kCommands[] = {
+    {"send", "send ADDR CMD [PARAMS...]", cmdSend},
+    {"stepper", "stepper METHOD [ARGS...]", cmdStepper},
+    {"io", "io METHOD [ARGS...]", cmdIO},
+    {"reset232", "reset232 [FIRST]", cmdReset232},
+    {"reset485", "reset485", cmdReset485},
+    {"scan", "scan", cmdScan},
+};
+
+int usage() {
+    std::cerr << "usage: kinvora-cli [--device PATH | --port N] [--settings TEXT] [--trace] COMMAND ...\n"
+                 "commands:\n";
+    for (const auto& c : kCommands) std::cerr << "  " << c.synopsis << '\n';
+    std::cerr << "exit codes: 0 done, 1 board conversation failed, 2 usage or argument error,\n"
+                 "            3 port could not be opened\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string device, settings = "9600,n,8,1";
+    int port = 1;
+    bool trace = false;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) break;
+        if (arg == "--trace") { trace = true; continue; }
+        if (i + 1 >= argc) return usage();
+        const std::string value = argv[++i];
+        if (arg == "--device") device = value;
+        else if (arg == "--settings") settings = value;
+        else if (arg == "--port") {
+            try { port = std::stoi(value); } catch (const std::exception&) { return usage(); }
+            if (port < 1 || port > 32767) return usage();
+        } else return usage();
+    }
+    if (i >= argc) return usage();
+    const std::string name = argv[i];
+    const Command* command = nullptr;
+    for (const auto& c : kCommands)
+        if (name == c.name) command = &c;
+    if (!command) return usage();
+    Args args(argv + i + 1, argv + argc);
+
+    if (!device.empty()) {
+        // --device names the port directly: it becomes this run's port 1.
+        port = 1;
+        ::setenv("KINVORA_COM1", device.c_str(), 1);
+    }
+    kinvora::Kinvora lib;
+    if (trace)
+        lib.onDebugComm([](std::string& request, std::string& answer) {
+            std::cerr << "> " << request << "\n< " << answer << '\n';
+        });
+    try {
+        lib.setCOMPort(static_cast<int16_t>(port));
+        lib.setCOMSettings(settings);
+        lib.setCOMPortOpen(true);
+    } catch (const kinvora::Error& e) {
+        std::cerr << "cannot open the port: " << e.description() << " (" << e.source() << ", "
+                  << e.number() << ")\n";
+        return 3;
+    }
+    try {
+        return command->run(lib, args);
+    } catch (const kinvora::Error& e) {
+        return reportError(e);
+    }
+}
