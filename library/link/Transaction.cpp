@@ -17,6 +17,7 @@ void yieldOnce() {
 
 void waitForPort(Clock::time_point deadline, bool withEvents) {
     int fd = host().port().fd();
+    if (fd < 0) return;  // closed meanwhile: the caller sees it at once
     if (withEvents && eventPump()) eventPump()->waitUntil(fd, deadline);
     else pollUntil(fd, deadline);
 }
