@@ -1,1 +1,142 @@
-int main(){}
+// Link benchmark: transactions per second against the unpaced simulator,
+// the same loop through a minimal pyserial client, the raw pseudo-terminal
+// round trip as the ceiling, and the CPU used while a transaction waits 3 s
+// for an answer that never comes.
+//
+//   build/bench/bench_link [seconds-per-loop]
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "Server.h"
+#include "kinvora/Kinvora.h"
+
+using namespace kinvora;
+using Seconds = std::chrono::duration<double>;
+
+namespace {
+
+std::unique_ptr<sim::Server> startSim(const std::string& boards, sim::Wiring wiring) {
+    sim::ServerOptions o;
+    o.wiring = wiring;
+    o.boards = boards;
+    auto server = std::make_unique<sim::Server>(o);
+    ::setenv("KINVORA_COM1", server->slavePath().c_str(), 1);
+    server->start();
+    return server;
+}
+
+double libraryRate(double seconds) {
+    Kinvora lib;
+    lib.setCOMPortOpen(true);
+    std::string answer;
+    long n = 0;
+    const auto start = Clock::now();
+    while (Seconds(Clock::now() - start).count() < seconds) {
+        if (lib.SendCMDEx("A", "Z", "", answer) != 0) {
+            std::cerr << "transaction failed\n";
+            return 0;
+        }
+        ++n;
+    }
+    return n / Seconds(Clock::now() - start).count();
+}
+
+double rawRate(const std::string& path, double seconds) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    long n = 0;
+    char buf[256];
+    const auto start = Clock::now();
+    while (Seconds(Clock::now() - start).count() < seconds) {
+        if (::write(fd, "AZ \n", 4) != 4) break;
+        // Read until the reply's LF.
+        for (bool done = false; !done;) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 3000);
+            ssize_t r = ::read(fd, buf, sizeof buf);
+            if (r <= 0) { done = true; n = -1; break; }
+            for (ssize_t i = 0; i < r; ++i) done |= buf[i] == '\n';
+        }
+        if (n < 0) break;
+        ++n;
+    }
+    ::close(fd);
+    return n / Seconds(Clock::now() - start).count();
+}
+
+double pyserialRate(const std::string& path, double seconds) {
+    const std::string script =
+        "import serial, sys, time\n"
+        "s = serial.Serial(sys.argv[1], 9600, timeout=3)\n"
+        "n = 0; t0 = time.monotonic()\n"
+        "while time.monotonic() - t0 < float(sys.argv[2]):\n"
+        "    s.reset_input_buffer(); s.write(b'AZ \\n')\n"
+        "    if not s.read_until(b'\\n').endswith(b'\\n'): sys.exit(1)\n"
+        "    n += 1\n"
+        "print(n / (time.monotonic() - t0))\n";
+    const std::string file = "/tmp/kinvora_bench_pyserial.py";
+    if (FILE* f = std::fopen(file.c_str(), "w")) {
+        std::fputs(script.c_str(), f);
+        std::fclose(f);
+    }
+    const std::string cmd = "/usr/bin/python3 " + file + " " + path + " " + std::to_string(seconds);
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return 0;
+    double rate = 0;
+    if (std::fscanf(p, "%lf", &rate) != 1) rate = 0;
+    ::pclose(p);
+    return rate;
+}
+
+double threadCpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_THREAD, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+    auto chain = startSim("KRO,VAKT,RUNA,DOMA", sim::Wiring::RS232);
+
+    const double lib = libraryRate(seconds);
+    const double py = pyserialRate(chain->slavePath(), seconds);
+    const double raw = rawRate(chain->slavePath(), seconds);
+    std::printf("transactions/s, library (SendCMDEx A Z):   %10.0f\n", lib);
+    if (py > 0) {
+        std::printf("transactions/s, pyserial client:           %10.0f\n", py);
+        std::printf("library / pyserial:                        %10.2f\n", lib / py);
+    } else {
+        std::printf("transactions/s, pyserial client:           unavailable (/usr/bin/python3 with python3-serial)\n");
+    }
+    std::printf("round trips/s, raw pseudo-terminal:        %10.0f\n", raw);
+    std::printf("library / raw ceiling:                     %10.2f\n", lib / raw);
+    chain.reset();
+
+    // An RS485 net with no board at A: the transaction waits its full 3 s.
+    auto silent = startSim("B=KRO", sim::Wiring::RS485);
+    Kinvora waiting;
+    waiting.setCOMPortOpen(true);
+    std::string answer;
+    const double cpu0 = threadCpuSeconds();
+    const auto t0 = Clock::now();
+    const int32_t code = waiting.SendCMDEx("A", "Z", "", answer);
+    const double wall = Seconds(Clock::now() - t0).count();
+    const double cpu = threadCpuSeconds() - cpu0;
+    std::printf("3 s wait for no answer: result %d, wall %.2f s, CPU %.4f s (%.3f%% of a core)\n", code, wall,
+                cpu, 100.0 * cpu / wall);
+    return 0;
+}
