@@ -1,0 +1,83 @@
+// Digital outputs and the output pulse generators. The one identifier "D"
+// carries four operations, told apart by the number of parameters.
+#include "CIOControllerCommon.h"
+#include "kinvora/CIOController.h"
+
+namespace kinvora {
+
+using namespace ioc;
+
+namespace {
+
+std::string join(std::initializer_list<int64_t> values) {
+    std::string text;
+    for (auto v : values) text += (text.empty() ? "" : " ") + std::to_string(v);
+    return text;
+}
+
+// The checks that the three generators share, in argument order.
+void checkPulse(const char* method, int16_t channel, int16_t initState, int32_t t1) {
+    checkRange(method, 2, "intOUTChannel", channel, 0, 7);
+    checkRange(method, 3, "intInitState", initState, 0, 1);
+    checkRange(method, 4, "lngMillisecondsT1", t1, 1, 65535);
+}
+
+}  // namespace
+
+Result CIOController::SetOutput(const std::string& strDevAddress, int16_t intOutStateMask) {
+    if (exportMode()) return std::nullopt;
+    checkRange("SetOutput", 2, "intOutStateMask", intOutStateMask, 0, 255);
+    std::string answer;
+    return send(strDevAddress, "O", std::to_string(intOutStateMask), answer);
+}
+
+Result CIOController::GetOutput(int16_t& intOutState, const std::string& strDevAddress) {
+    if (exportMode()) return std::nullopt;
+    intOutState = 0;
+    std::string answer;
+    const int32_t result = send(strDevAddress, "R", "", answer);
+    const auto value = toInt16(answer);
+    if (!value) return -4;
+    if (result == 0) intOutState = *value;
+    return result;
+}
+
+Result CIOController::SetSingleOutput(const std::string& strDevAddress, int16_t intOUTChannel, int16_t intState) {
+    if (exportMode()) return std::nullopt;
+    checkRange("SetSingleOutput", 2, "intOUTChannel", intOUTChannel, 0, 7);
+    checkRange("SetSingleOutput", 3, "intState", intState, 0, 1);
+    std::string answer;
+    return send(strDevAddress, "D", join({intOUTChannel, intState}), answer);
+}
+
+Result CIOController::PulseGen(const std::string& strDevAddress, int16_t intOUTChannel, int16_t intInitState,
+                               int32_t lngMillisecondsT1) {
+    if (exportMode()) return std::nullopt;
+    checkPulse("PulseGen", intOUTChannel, intInitState, lngMillisecondsT1);
+    std::string answer;
+    return send(strDevAddress, "D", join({intOUTChannel, intInitState, lngMillisecondsT1}), answer);
+}
+
+Result CIOController::SquareWaveGen(const std::string& strDevAddress, int16_t intOUTChannel, int16_t intInitState,
+                                    int32_t lngMillisecondsT1, int32_t lngMillisecondsT2) {
+    if (exportMode()) return std::nullopt;
+    checkPulse("SquareWaveGen", intOUTChannel, intInitState, lngMillisecondsT1);
+    checkRange("SquareWaveGen", 5, "lngMillisecondsT2", lngMillisecondsT2, 1, 65535);
+    std::string answer;
+    return send(strDevAddress, "D", join({intOUTChannel, intInitState, lngMillisecondsT1, lngMillisecondsT2}),
+                answer);
+}
+
+Result CIOController::SquareWavePulseTrainGen(const std::string& strDevAddress, int16_t intOUTChannel,
+                                              int16_t intInitState, int32_t lngMillisecondsT1,
+                                              int32_t lngMillisecondsT2, int16_t intCounter) {
+    if (exportMode()) return std::nullopt;
+    checkPulse("SquareWavePulseTrainGen", intOUTChannel, intInitState, lngMillisecondsT1);
+    checkRange("SquareWavePulseTrainGen", 5, "lngMillisecondsT2", lngMillisecondsT2, 1, 65535);
+    checkRange("SquareWavePulseTrainGen", 6, "intCounter", intCounter, 0, 255);
+    std::string answer;
+    return send(strDevAddress, "D",
+                join({intOUTChannel, intInitState, lngMillisecondsT1, lngMillisecondsT2, intCounter}), answer);
+}
+
+}  // namespace kinvora
