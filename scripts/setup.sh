@@ -18,9 +18,14 @@ install_missing_packages() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# build_tree DIR [cmake options...]
-build_tree() {
+# configure_tree DIR [cmake options...]
+configure_tree() {
     local dir="$1"; shift
     cmake -S "$KINVORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+}
+
+# build_tree DIR [cmake options...]: configure, then build everything
+build_tree() {
+    configure_tree "$@"
+    cmake --build "$1" -j "$(nproc)"
 }
