@@ -1,0 +1,180 @@
+#include "config/IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// One line of the file as the reader sees it.
+struct IniLine {
+    enum Kind { Other, Header, Entry };
+    QString text;    // the line as stored (without its line break)
+    Kind kind = Other;
+    QString name;    // section name (Header) or key name (Entry), trimmed
+    QString value;   // Entry: the text after the first '=', trimmed
+    bool hasEquals = false;
+};
+
+struct IniText {
+    std::vector<IniLine> lines;
+    QString eol = QStringLiteral("\n");
+};
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+IniLine parseLine(const QString& text) {
+    IniLine line;
+    line.text = text;
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) return line;
+    if (t.startsWith(QLatin1Char('['))) {
+        const qsizetype close = t.indexOf(QLatin1Char(']'));
+        line.kind = IniLine::Header;
+        line.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+        return line;
+    }
+    line.kind = IniLine::Entry;
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    line.hasEquals = eq >= 0;
+    line.name = (eq < 0 ? t : t.left(eq)).trimmed();
+    if (eq >= 0) line.value = t.mid(eq + 1).trimmed();
+    return line;
+}
+
+// A missing file reads as empty; nullopt only when it exists but cannot be read.
+std::optional<IniText> load(const QString& path) {
+    IniText ini;
+    QFile f(path);
+    if (!f.exists()) return ini;
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QString all = QString::fromLocal8Bit(f.readAll());
+    if (all.contains(QLatin1String("\r\n"))) ini.eol = QStringLiteral("\r\n");
+    QStringList raw = all.split(QLatin1Char('\n'));
+    if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast();  // the final line break
+    for (QString& r : raw) {
+        if (r.endsWith(QLatin1Char('\r'))) r.chop(1);
+        ini.lines.push_back(parseLine(r));
+    }
+    return ini;
+}
+
+bool save(const QString& path, const IniText& ini) {
+    QString all;
+    for (const IniLine& l : ini.lines) all += l.text + ini.eol;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(all.toLocal8Bit());
+    return f.commit();
+}
+
+// Index of the first header of `section`, or -1.
+int findSection(const IniText& ini, const QString& section) {
+    for (std::size_t i = 0; i < ini.lines.size(); ++i)
+        if (ini.lines[i].kind == IniLine::Header && sameName(ini.lines[i].name, section))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// One past the last line of the section whose header is at `header`.
+int sectionEnd(const IniText& ini, int header) {
+    int i = header + 1;
+    while (i < static_cast<int>(ini.lines.size()) && ini.lines[i].kind != IniLine::Header) ++i;
+    return i;
+}
+
+// A hand-edited value may be quoted; the quotes are not part of it.
+QString unquote(const QString& v) {
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
+        v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+// A value is one line: a line break inside it would split the file's structure.
+QString oneLine(QString v) {
+    v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return v;
+}
+
+}  // namespace
+
+QString ReadIniValue(const QString& file, const QString& section, const QString& key,
+                     const QString& defaultText) {
+    QString result = defaultText;
+    const auto ini = load(file);
+    if (ini && !key.trimmed().isEmpty()) {
+        const int header = findSection(*ini, section.trimmed());
+        if (header >= 0) {
+            const int end = sectionEnd(*ini, header);
+            for (int i = header + 1; i < end; ++i) {
+                const IniLine& l = ini->lines[i];
+                if (l.kind == IniLine::Entry && sameName(l.name, key.trimmed())) {
+                    result = unquote(l.value);
+                    break;
+                }
+            }
+        }
+    }
+    return result.left(kIniBufferChars - 1);
+}
+
+QString ReadIniSection(const QString& file, const QString& section) {
+    const auto ini = load(file);
+    if (!ini) return {};
+    const int header = findSection(*ini, section.trimmed());
+    if (header < 0) return {};
+    QString result;
+    const int end = sectionEnd(*ini, header);
+    for (int i = header + 1; i < end; ++i) {
+        const IniLine& l = ini->lines[i];
+        if (l.kind != IniLine::Entry) continue;
+        result += l.hasEquals ? l.name + QLatin1Char('=') + l.value : l.name;
+        result += QChar(0);
+    }
+    return result.left(kIniBufferChars - 2);
+}
+
+bool WriteIniValue(const QString& file, const QString& section, const QString& key,
+                   const QString& value) {
+    const QString sec = oneLine(section).trimmed();
+    const QString k = oneLine(key).trimmed();
+    if (sec.isEmpty() || k.isEmpty()) return false;
+    auto ini = load(file);
+    if (!ini) return false;  // never replace a file we could not read
+    const QString v = oneLine(value);
+
+    const int header = findSection(*ini, sec);
+    if (header < 0) {
+        ini->lines.push_back(parseLine(QLatin1Char('[') + sec + QLatin1Char(']')));
+        ini->lines.push_back(parseLine(k + QLatin1Char('=') + v));
+        return save(file, *ini);
+    }
+    const int end = sectionEnd(*ini, header);
+    int lastFilled = header;
+    for (int i = header + 1; i < end; ++i) {
+        IniLine& l = ini->lines[i];
+        if (l.kind == IniLine::Entry && sameName(l.name, k)) {
+            l = parseLine(l.name + QLatin1Char('=') + v);  // the stored spelling of the name stays
+            return save(file, *ini);
+        }
+        if (!l.text.trimmed().isEmpty()) lastFilled = i;
+    }
+    ini->lines.insert(ini->lines.begin() + lastFilled + 1, parseLine(k + QLatin1Char('=') + v));
+    return save(file, *ini);
+}
+
+bool DeleteIniSection(const QString& file, const QString& section) {
+    auto ini = load(file);
+    if (!ini) return false;
+    const int header = findSection(*ini, section.trimmed());
+    if (header < 0) return true;
+    ini->lines.erase(ini->lines.begin() + header, ini->lines.begin() + sectionEnd(*ini, header));
+    return save(file, *ini);
+}
