@@ -58,6 +58,9 @@ public:
     void setCOMPortOpen(bool open);
     bool COMPortOpen() const;
 
+    // Resets the RS232 chain and hands out addresses from the first one; the
+    // last board's successor comes back in strLastDevAddress. A stop request
+    // (RS485_StopScanNetEx) ends the long wait for it with -3.
     Result RS232_ResetBoards(std::string& strLastDevAddress, const std::string& strFirstDevAddress = "A");
 
     void setStopWaitEx(bool stop);
@@ -69,10 +72,12 @@ public:
                       bool boolSpaceBeforeCMDId = true, bool boolWaitAnswer = true,
                       float sngTimeoutAnswer = 3.0f);
 
-    // Accepts a std::shared_ptr<ProgressObject>, or an empty std::any to forget
-    // the hooked one; anything else raises the type-mismatch error.
+    // Accepts a std::shared_ptr<ProgressObject> (exactly that type), or an empty
+    // std::any to forget the hooked one; anything else raises the type-mismatch
+    // error and keeps the hooked object.
     void HookProgressBarForRS485(const std::any& object);
     Result RS485_ResetBoardsEx();
+    // Asks a running scan, or the address wait of an RS232 reset, to stop.
     void RS485_StopScanNetEx();
     Result RS485_ScanNetEx(NetList& dicNetList, float* sngTimeScan = nullptr);
 
