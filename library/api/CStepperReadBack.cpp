@@ -1,0 +1,144 @@
+// CStepper: reading the board's state back, and its output port.
+#include <string>
+
+#include "CStepperSupport.h"
+#include "kinvora/CStepper.h"
+
+namespace kinvora {
+
+using namespace stepper;
+
+namespace {
+// Output port bits: five on a KRO, one on a VAKT.
+constexpr int32_t kKroPortBits = 31;
+constexpr int32_t kVaktPortBits = 1;
+}  // namespace
+
+Result CStepper::GetPort(int16_t& intPortStatus, const std::string& strDevAddress, int32_t intBoardType) {
+    if (exportMode()) return {};
+    intPortStatus = -1;
+    // The board type is this method's third argument.
+    checkBoardType("GetPort", intBoardType, 3);
+    int32_t word = 0;
+    int32_t code = 0;
+    if (intBoardType == eBoard_KRO) {
+        code = readNumber(strDevAddress, "A", "129", word);
+        if (code == 0) intPortStatus = static_cast<int16_t>(word & kKroPortBits);
+    } else {
+        code = readNumber(strDevAddress, "]", "", word);
+        if (code == 0) intPortStatus = static_cast<int16_t>(word & kVaktPortBits);
+    }
+    return code;
+}
+
+Result CStepper::SetPort(const std::string& strDevAddress, int32_t intBoardType, int16_t intMaskPort,
+                         int16_t intPortToSet) {
+    constexpr const char* kMethod = "SetPort";
+    if (exportMode()) return {};
+    checkBoardType(kMethod, intBoardType);
+    if (intBoardType != eBoard_KRO) {
+        if (intPortToSet != 0 && intPortToSet != 1) raiseRange(kMethod, 4, "intPortToSet", "0", "1");
+        return send(strDevAddress, "H", std::to_string(intPortToSet));
+    }
+    if (intMaskPort < 0 || intMaskPort > kKroPortBits) raiseRange(kMethod, 3, "intMaskPort", "0", "31");
+    if (intPortToSet < 0 || intPortToSet > kKroPortBits) raiseRange(kMethod, 4, "intPortToSet", "0", "31");
+    // Masked bits keep their present state; when it cannot be read, every bit goes to 0.
+    int32_t word = 0;
+    int32_t newPort = 0;
+    if (readNumber(strDevAddress, "A", "129", word) == 0) {
+        const int32_t present = word & kKroPortBits;
+        newPort = (intMaskPort & present) | (intPortToSet & kKroPortBits & ~intMaskPort);
+    }
+    return send(strDevAddress, "A", std::to_string(newPort));
+}
+
+Result CStepper::MovementStates(bool& boolMoving, bool& boolTripPointExceed, bool& boolRotationCW,
+                                const std::string& strDevAddress) {
+    if (exportMode()) return {};
+    boolMoving = boolTripPointExceed = boolRotationCW = false;
+    int32_t word = 0;
+    const int32_t code = readNumber(strDevAddress, "A", "129", word);
+    if (code == 0) {
+        deliverBit(&boolMoving, word, 5);
+        deliverBit(&boolTripPointExceed, word, 6);
+        deliverBit(&boolRotationCW, word, 7);
+    }
+    return code;
+}
+
+Result CStepper::QueryParameters(std::string& strQueryResults, const std::string& strDevAddress) {
+    if (exportMode()) return {};
+    strQueryResults.clear();
+    std::string answer;
+    const int32_t code = send(strDevAddress, "X", "", answer);
+    if (code == 0) strQueryResults = answer;
+    return code;
+}
+
+Result CStepper::ReadPosition(Variant& vCurrentPosition, const std::string& strDevAddress) {
+    if (exportMode()) return {};
+    vCurrentPosition = 0;
+    int32_t position = 0;
+    std::string answer;
+    const int32_t code = readNumber(strDevAddress, "Z", "", position, &answer);
+    // The caller gets the board's own text, not the converted number.
+    if (code == 0) vCurrentPosition = answer;
+    return code;
+}
+
+Result CStepper::ReadLimitSwitch_for_KRO(bool* boolHalfStepOutLevel, bool* boolEnableOutLevel,
+                                         bool* boolQuarterStepOutLevel, bool* boolHomeSwitchOutLevel,
+                                         bool* boolLimitAOutLevel, bool* boolLimitBOutLevel,
+                                         const std::string& strDevAddress) {
+    if (exportMode()) return {};
+    bool* const outputs[] = {boolHalfStepOutLevel, boolEnableOutLevel, boolQuarterStepOutLevel,
+                             boolHomeSwitchOutLevel, boolLimitAOutLevel, boolLimitBOutLevel};
+    constexpr int kBits[] = {0, 1, 3, 5, 6, 7};
+    for (bool* out : outputs) clear(out);
+    int32_t word = 0;
+    const int32_t code = readNumber(strDevAddress, "]", "", word);
+    if (code == 0)
+        for (int i = 0; i < 6; ++i) deliverBit(outputs[i], word, kBits[i]);
+    return code;
+}
+
+Result CStepper::ReadResolution_for_VAKT(bool* boolRes0, bool* boolRes1, bool* boolRes2, bool* boolRes3,
+                                         const std::string& strDevAddress) {
+    if (exportMode()) return {};
+    bool* const outputs[] = {boolRes0, boolRes1, boolRes2, boolRes3};
+    for (bool* out : outputs) clear(out);
+    int32_t word = 0;
+    const int32_t code = readNumber(strDevAddress, "a", "129", word);
+    if (code == 0)
+        for (int i = 0; i < 4; ++i) deliverBit(outputs[i], word, i);
+    return code;
+}
+
+Result CStepper::ReadLimitSwitch_for_VAKT(bool* boolEnableOutLevel, bool* boolHomeSwitchOutLevel,
+                                          bool* boolLimitAOutLevel, bool* boolLimitBOutLevel,
+                                          const std::string& strDevAddress) {
+    if (exportMode()) return {};
+    bool* const outputs[] = {boolEnableOutLevel, boolHomeSwitchOutLevel, boolLimitAOutLevel, boolLimitBOutLevel};
+    constexpr int kBits[] = {1, 5, 6, 7};
+    for (bool* out : outputs) clear(out);
+    int32_t word = 0;
+    const int32_t code = readNumber(strDevAddress, "]", "", word);
+    if (code == 0)
+        for (int i = 0; i < 4; ++i) deliverBit(outputs[i], word, kBits[i]);
+    return code;
+}
+
+Result CStepper::ReadStatus(bool* boolPositioning, bool* boolConstantSpeed, bool* boolFindingHome,
+                            bool* boolRamping, const std::string& strDevAddress) {
+    if (exportMode()) return {};
+    bool* const outputs[] = {boolPositioning, boolConstantSpeed, boolFindingHome, boolRamping};
+    constexpr int kBits[] = {0, 1, 3, 4};
+    for (bool* out : outputs) clear(out);
+    int32_t word = 0;
+    const int32_t code = readNumber(strDevAddress, "^", "", word);
+    if (code == 0)
+        for (int i = 0; i < 4; ++i) deliverBit(outputs[i], word, kBits[i]);
+    return code;
+}
+
+}  // namespace kinvora
