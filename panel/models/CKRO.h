@@ -1,0 +1,33 @@
+#pragma once
+// The model of one KRO stepper controller (board type eBoard_KRO in every
+// library call): motion parameters, the values of the motion commands, the
+// hardware parameters and the five I/O ports.
+#include "models/StepperModel.h"
+
+class CKRO : public StepperModel {
+public:
+    CKRO();
+
+    QString BoardType() const override { return QStringLiteral("KRO"); }
+
+    STEPPER_PROPERTY(int16_t, JogSpeed)
+    STEPPER_PROPERTY(int16_t, DivisorFactor)
+    // Bit i set: port i+1 is an input, not settable from the page. 0..31, else ignored.
+    STEPPER_PROPERTY(int16_t, MaskIOPort)
+
+    void InitBoard() override;
+    void Properties_to_Board() override;
+    void Board_to_PropertiesAndGUIStatus() override;
+    void Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) override;
+    void GUI_to_Properties() override;
+
+    static constexpr int kPorts = 5;
+
+protected:
+    int32_t libBoardType() const override;
+    StepperView* view() const override;
+
+private:
+    void sendAll(bool withOrigin);
+    void showPortSwitches(StepperView& v);
+};

@@ -1,0 +1,6 @@
+#include "models/CRUNA.h"
+
+#include "models/PageViews.h"
+
+CRUNA::CRUNA()
+    : IOBoardModel({kChannels, 4, 20, true, []() -> IOBoardView* { return BoundRUNAView(); }}) {}

@@ -1,0 +1,40 @@
+#pragma once
+// The model of one VAKT stepper controller, mounted on a GUL-A or a GUL-B
+// drive: OnGULType 0 gives board type eBoard_VAKT_on_A in every library call,
+// any other value eBoard_VAKT_on_B. Speeds go up to 51000 pps; the step
+// resolution is an index into the drive type's resolution list.
+#include "models/StepperModel.h"
+
+class CVAKT : public StepperModel {
+public:
+    CVAKT();
+
+    QString BoardType() const override { return QStringLiteral("VAKT"); }
+
+    // 0 GUL-A, 1 GUL-B; other values are ignored.
+    STEPPER_PROPERTY(int16_t, OnGULType)
+    STEPPER_PROPERTY(double, ManualSpeed)
+
+    // While true, a change of the page's drive-type list is written into
+    // OnGULType. False at creation; InitProperties leaves it alone.
+    bool OnGULTypeChangeEnabled() const { return gulChangeEnabled_; }
+    void setOnGULTypeChangeEnabled(bool enabled) { gulChangeEnabled_ = enabled; }
+
+    void InitBoard() override;
+    void Properties_to_Board() override;
+    void Board_to_PropertiesAndGUIStatus() override;
+    void Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) override;
+    void GUI_to_Properties() override;
+
+    // The highest speed sent to the board.
+    static constexpr double kMaxSpeed = 51000;
+
+protected:
+    int32_t libBoardType() const override;
+    StepperView* view() const override;
+
+private:
+    void sendAll(bool withOrigin);
+
+    bool gulChangeEnabled_ = false;
+};

@@ -1,0 +1,31 @@
+#include "models/modMacro.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+double CalcRPM(double speed, int32_t stepsPerRevolution) {
+    if (stepsPerRevolution == 0) return 0;
+    return std::nearbyint(speed / stepsPerRevolution * 60.0 * 10.0) / 10.0;
+}
+
+QString RPMText(double rpm) {
+    if (rpm == 0) rpm = 0;  // no "-0.0"
+    return QString::number(rpm, 'f', 1);
+}
+
+void SelectComboText(const QString& text, QComboBox* combo) {
+    if (!combo) return;
+    const QSignalBlocker quiet(combo);
+    int found = -1;
+    if (!text.isEmpty()) {
+        for (int i = 0; i < combo->count(); ++i) {
+            if (combo->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+                found = i;
+                break;
+            }
+        }
+    }
+    combo->setCurrentIndex(found);
+}
