@@ -1,0 +1,4 @@
+// Kinvora: the test panel for KRO, VAKT, RUNA and DOMA boards.
+#include "shell/SubMain.h"
+
+int main(int argc, char** argv) { return Main(argc, argv); }

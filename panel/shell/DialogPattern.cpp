@@ -1,0 +1,51 @@
+#include "shell/DialogPattern.h"
+
+#include <QLayout>
+
+#include "common/TipsTricks.h"
+
+DialogPattern::DialogPattern(QWidget* parent) : QDialog(parent) {
+    // No control box, fixed border.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+}
+
+void DialogPattern::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
+        adjustSize();
+        placeWindow();
+    }
+}
+
+void DialogPattern::pressOK() {
+    okFlag_ = true;
+    done(QDialog::Accepted);
+}
+
+void DialogPattern::reject() {
+    cancelPressed_ = true;
+    okFlag_ = false;
+    QDialog::reject();
+}
+
+void DialogPattern::done(int result) {
+    QDialog::done(result);
+    if (closed_) return;
+    closed_ = true;
+    if (okFlag_) raiseExitWithOK();
+    else emit ExitWithCancel();
+}
+
+void CentreOnWindow(QWidget* window, const QWidget* owner) {
+    if (!owner) {
+        PlaceWindowPercent(window, 50, 50);
+        return;
+    }
+    const QRect o = owner->frameGeometry();
+    const QSize own = window->frameGeometry().size();
+    window->move(o.left() + static_cast<int>((o.width() - own.width()) / 100.0 * 50),
+                 o.top() + static_cast<int>((o.height() - own.height()) / 100.0 * 50));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Shows a window every key before its controls see it (the controls still
+// get it afterwards), whichever control has the focus.
+#include <QObject>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+class KeyPreview : public QObject {
+public:
+    using Handler = std::function<void(QKeyEvent* event, bool pressed)>;
+    KeyPreview(QWidget* window, Handler handler);
+    ~KeyPreview() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* window_;
+    Handler handler_;
+};

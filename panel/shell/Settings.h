@@ -1,0 +1,25 @@
+#pragma once
+// Where settings.ini lives, and the stored window positions in it.
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+// settings.ini in the program's folder when that folder is writable, else in
+// $XDG_CONFIG_HOME/Kinvora (~/.config/Kinvora).
+QString SettingsFile();
+// Uses `path` instead from now on (empty: back to the rule above).
+void SetSettingsFile(const QString& path);
+
+inline constexpr int kTwipsPerPixel = 15;
+
+// Reads <section>/Left and Top (twips). False unless both are numbers; an
+// empty value makes both count as not set.
+bool ReadStoredPosition(const QString& section, QPointF& twips);
+// Moves the window to a stored position in twips; false when that place is on
+// no screen, so the caller falls back to the window's default placement.
+bool MoveToTwips(QWidget* window, const QPointF& twips);
+// Writes the window's position as Left and Top in twips.
+void StorePosition(const QString& section, const QWidget* window);
+// Decimal text of a single-precision number, as the file stores it.
+QString SingleText(double value);

@@ -1,0 +1,32 @@
+#pragma once
+// Asks for the serial port, the connection mode and the first board's address.
+#include "shell/DialogPattern.h"
+
+class QComboBox;
+class QRadioButton;
+
+class frmConnectionSettings : public DialogPattern {
+    Q_OBJECT
+public:
+    explicit frmConnectionSettings(QWidget* owner = nullptr);
+
+    // Input properties (ignored once the dialog has been shown).
+    void setCOMPort(int intNewCOMPort);          // 1 to 16, anything else: 1
+    void setConnectionMode(int intNewMode);      // 0 RS232, 1 RS485, anything else: 0
+    void setFirstAddress(const QString& strNewAddress);  // its first character, else "a"
+
+signals:
+    void ExitWithOK(int iCOMPort, int iConnectionMode, const QString& sFirstAddress);
+
+protected:
+    void raiseExitWithOK() override;
+    void placeWindow() override;
+
+private:
+    void showOptionWeights();
+
+    QWidget* owner_;
+    QComboBox* cmbCOMPort_;
+    QComboBox* cmbFirstAddress_;
+    QRadioButton* opt_[2];
+};

@@ -1,0 +1,582 @@
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindowStateChangeEvent>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/TipsTricks.h"
+#include "common/frmAbout.h"
+#include "config/IniFile.h"
+#include "shell/AppInfo.h"
+#include "shell/KeyPreview.h"
+#include "shell/RunState.h"
+#include "shell/Settings.h"
+#include "shell/frmConnectionSettings.h"
+#include "shell/frmMiniTerminal.h"
+#include "shell/frmMsgOnTop.h"
+#include "shell/frmQueryExit.h"
+#include "shell/modMsgBar.h"
+
+static void initPanelResources() { Q_INIT_RESOURCE(panel); }
+
+frmMain* gMainForm = nullptr;
+bool gbMovPress = false;
+
+namespace {
+
+std::function<void()>& endProcess() {
+    static std::function<void()> end = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
+    return end;
+}
+
+const QString kTitleText = QStringLiteral(" Address:        Category:                                 Name:");
+constexpr int kPageCount = 8;
+constexpr int kHeaderHeight = 24;
+constexpr int kMargin = 4;
+
+// The picture each page shows: no board, unknown type, (unused), RUNA, DOMA,
+// VAKT, KRO, (unused).
+const char* const kPageImages[kPageCount] = {"board_none", "board_unknow", "board_none", "board_runa",
+                                             "board_doma", "board_vakt",   "board_kro",  "board_none"};
+
+struct ToolbarButton {
+    const char* caption;
+    const char* key;
+    const char* icon;
+};
+const ToolbarButton kToolbar[] = {
+    {"&Initialize", "Initialize", "initialize"}, {"&Stop all", "Stop all", "stopall"},
+    {"&Net List", "NET List", "netlist"},        {"Mini Terminal", "Mini Terminal", "miniterminal"},
+    {"About", "About", "about"},                 {"Exit", "Exit", "exit"},
+};
+
+QLabel* namedLabel(QWidget* parent, const char* name, const QString& text = QString()) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    initPanelResources();
+    gMainForm = this;
+    setObjectName(QStringLiteral("frmMain"));
+    // Fixed single border, a minimize button and no maximize button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/kinvora.svg")));
+    buildToolbar();
+    buildClientArea();
+    new KeyPreview(this, [this](QKeyEvent* e, bool pressed) { onKey(e, pressed); });
+    Form_Load();
+}
+
+frmMain::~frmMain() {
+    if (gMainForm == this) gMainForm = nullptr;
+    delete miniTerminal_;
+}
+
+void frmMain::buildToolbar() {
+    tlbActions_ = new QToolBar(this);
+    tlbActions_->setObjectName(QStringLiteral("tlbActions"));
+    tlbActions_->setMovable(false);
+    tlbActions_->setFloatable(false);
+    tlbActions_->setContextMenuPolicy(Qt::PreventContextMenu);
+    tlbActions_->setIconSize(QSize(24, 24));  // the 24 x 24 image list
+    tlbActions_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const ToolbarButton& b : kToolbar) {
+        auto* action = tlbActions_->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(b.icon))),
+                                              QString::fromLatin1(b.caption));
+        const QString key = QString::fromLatin1(b.key);
+        action->setObjectName(key);
+        action->setData(key);
+        connect(action, &QAction::triggered, this, [this, key] { Press_ToolbarAction(key); });
+    }
+    // Before any net is known there is no list to show; the mini terminal
+    // already talks to the line.
+    toolbarButton(QStringLiteral("NET List"))->setEnabled(false);
+
+    auto* spacer = new QWidget(tlbActions_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    tlbActions_->addWidget(spacer);
+    auto* picture6 = new QFrame(tlbActions_);
+    picture6->setObjectName(QStringLiteral("Picture6"));
+    picture6->setFrameShape(QFrame::StyledPanel);
+    picture6->setFrameShadow(QFrame::Sunken);
+    auto* strip = new QHBoxLayout(picture6);
+    strip->setContentsMargins(6, 2, 6, 2);
+    lblInfoConnection_ = namedLabel(picture6, "lblInfoConnection");
+    lblInfoConnection_->setMinimumWidth(190);
+    lblInfoConnection_->setAlignment(Qt::AlignCenter);
+    QFont f = lblInfoConnection_->font();
+    f.setBold(true);
+    lblInfoConnection_->setFont(f);
+    strip->addWidget(lblInfoConnection_);
+    tlbActions_->addWidget(picture6);
+    addToolBar(Qt::TopToolBarArea, tlbActions_);
+}
+
+void frmMain::buildClientArea() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(client);
+
+    auto* picture5 = new QFrame(client);
+    picture5->setObjectName(QStringLiteral("Picture5"));
+    picture5->setFrameShape(QFrame::StyledPanel);
+    picture5->setFrameShadow(QFrame::Sunken);
+    picture5->setGeometry(kMargin, kMargin, kPageAreaWidth, kHeaderHeight);
+    auto* title = namedLabel(picture5, "lblBoardSelectTitle", kTitleText);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setGeometry(2, 2, kPageAreaWidth - 4, kHeaderHeight - 4);
+    // Each value sits in the blanks after its caption.
+    const QFontMetrics fm(bold);
+    auto after = [&](const QString& caption) {
+        return 2 + fm.horizontalAdvance(kTitleText.left(kTitleText.indexOf(caption) + caption.size()));
+    };
+    auto startOf = [&](const QString& caption) {
+        return 2 + fm.horizontalAdvance(kTitleText.left(kTitleText.indexOf(caption)));
+    };
+    lblBoardAddress_ = namedLabel(picture5, "lblBoardAddress");
+    lblBoardCategory_ = namedLabel(picture5, "lblBoardCategory");
+    lblBoardName_ = namedLabel(picture5, "lblBoardName");
+    const int x1 = after(QStringLiteral("Address:")), x2 = after(QStringLiteral("Category:")),
+              x3 = after(QStringLiteral("Name:"));
+    lblBoardAddress_->setGeometry(x1, 2, startOf(QStringLiteral("Category:")) - x1, kHeaderHeight - 4);
+    lblBoardCategory_->setGeometry(x2, 2, startOf(QStringLiteral("Name:")) - x2, kHeaderHeight - 4);
+    lblBoardName_->setGeometry(x3, 2, kPageAreaWidth - 4 - x3, kHeaderHeight - 4);
+    for (QLabel* l : {lblBoardAddress_, lblBoardCategory_, lblBoardName_}) {
+        l->setStyleSheet(QStringLiteral("color: #00007f;"));
+        l->setFont(bold);
+    }
+
+    SSTab1_ = new QTabWidget(client);
+    SSTab1_->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1_->setGeometry(kMargin, kMargin + kHeaderHeight + kMargin, kPageAreaWidth, kPageAreaHeight);
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("SSTab1Page(%1)").arg(i));
+        auto* image = namedLabel(page, "imgBoardType");
+        image->setObjectName(QStringLiteral("imgBoardType(%1)").arg(i));
+        image->setPixmap(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kPageImages[i]))).pixmap(48, 48));
+        image->setGeometry(kPageAreaWidth - 64, 8, 52, 52);
+        SSTab1_->addTab(page, QString());
+    }
+
+    picMsgBar_ = new QFrame(client);
+    picMsgBar_->setObjectName(QStringLiteral("picMsgBar"));
+    picMsgBar_->setFrameShape(QFrame::Box);
+    picMsgBar_->setStyleSheet(QStringLiteral("QFrame#picMsgBar { background: #ffffe1; border: 1px solid #808080; }"));
+    auto* barLayout = new QHBoxLayout(picMsgBar_);
+    barLayout->setContentsMargins(8, 4, 8, 4);
+    lblMsgBar_ = namedLabel(picMsgBar_, "lblMsgBar");
+    lblMsgBar_->setFont(bold);
+    lblMsgBar_->setStyleSheet(QStringLiteral("color: #7f0000;"));
+    barLayout->addWidget(lblMsgBar_);
+    picMsgBar_->setFixedHeight(2 * fm.lineSpacing() + 12);
+    picMsgBar_->hide();
+
+    tmrGUI_ = new QTimer(this);
+    tmrGUI_->setObjectName(QStringLiteral("tmrGUI"));
+    tmrGUI_->setInterval(350);
+    connect(tmrGUI_, &QTimer::timeout, this, &frmMain::tmrGUI_Timer);
+}
+
+void frmMain::Form_Load() {
+    const QStringList v = QString::fromLatin1(kProgramVersion).split(QLatin1Char('.'));
+    const int revision = v.size() > 2 ? v[2].toInt() : 0;
+    setWindowTitle(QString::fromLatin1(kProgramTitle) + QLatin1Char(' ') +
+                   VersionText(v.value(0).toInt(), v.value(1).toInt(), revision, revision != 0));
+    sysAction_ = -1;
+    ResetBoardPanel();
+
+    // The window is as high as the page area needs; the message bar covers
+    // the lower part of the pages when shown.
+    const int clientHeight = SSTab1_->geometry().bottom() + 1 + kMargin;
+    centralWidget()->setFixedSize(kMargin * 2 + kPageAreaWidth, clientHeight);
+    adjustSize();
+    setFixedSize(sizeHint());
+
+    QPointF twips;
+    if (!ReadStoredPosition(QStringLiteral("Main"), twips) || !MoveToTwips(this, twips))
+        PlaceWindowPercent(this, 50, 50);
+
+    SetMsgBar(QStringLiteral("Press Initialize."), QString(), true, false, 0, 0);
+    placeMessageBar();
+    tmrGUI_->start();
+}
+
+QAction* frmMain::toolbarButton(const QString& sKey) const {
+    for (QAction* a : tlbActions_->actions())
+        if (a->data().toString() == sKey) return a;
+    return nullptr;
+}
+
+void frmMain::Press_ToolbarAction(const QString& sKey) {
+    if (sKey == QLatin1String("Initialize")) {
+        gMsgBar.MsgActive = false;
+        PendingAction = kActionInitialize;
+    } else if (sKey == QLatin1String("Stop all")) {
+        PendingAction = kActionStopAll;
+    } else if (sKey == QLatin1String("NET List")) {
+        showNetList();
+    } else if (sKey == QLatin1String("Mini Terminal")) {
+        showMiniTerminal();
+    } else if (sKey == QLatin1String("About")) {
+        showAbout();
+    } else if (sKey == QLatin1String("Exit")) {
+        askExit();
+    }
+}
+
+void frmMain::showNetList() {
+    if (!netList_) return;
+    if (netListPrepare_) netListPrepare_();
+    QPointF twips;
+    if (!ReadStoredPosition(QStringLiteral("NetList"), twips) || !MoveToTwips(netList_, twips)) {
+        // Right edge lined up with the right edge of the page area (twips;
+        // page-control values relative to the client area).
+        const QPoint tab = SSTab1_->mapTo(this, QPoint(0, 0));
+        const double left = pos().x() * 15.0 + tab.x() * 15.0 + SSTab1_->width() * 15.0 + 30 -
+                            netList_->frameGeometry().width() * 15.0;
+        const double top = pos().y() * 15.0 + 285 + 45 + tab.y() * 15.0;
+        netList_->move(qRound(left / 15), qRound(top / 15));
+    }
+    netList_->show();
+}
+
+frmMiniTerminal* frmMain::miniTerminal() {
+    if (!miniTerminal_) miniTerminal_ = new frmMiniTerminal(nullptr);
+    return miniTerminal_;
+}
+
+void frmMain::showMiniTerminal() {
+    frmMiniTerminal* t = miniTerminal();
+    t->setVisible(true);
+    t->show();
+    t->raise();
+    t->activateWindow();
+}
+
+void frmMain::showAbout() {
+    AboutInfo info;
+    info.productName = QString::fromLatin1(kProgramTitle);
+    const QStringList v = QString::fromLatin1(kProgramVersion).split(QLatin1Char('.'));
+    const int revision = v.size() > 2 ? v[2].toInt() : 0;
+    info.version = VersionText(v.value(0).toInt(), v.value(1).toInt(), revision, revision != 0);
+    info.legalNotice = QString::fromLatin1(kAboutLegalNotice);
+    info.companyName = QString::fromLatin1(kAboutCompanyName);
+    info.comments = QString::fromLatin1(kProgramUpdateDate);
+    kinvora::Kinvora& lib = LibObject();
+    info.libraryText = QStringLiteral("THIS PRODUCT USE: \n ") + QString::fromStdString(lib.Info_GetLibName()) +
+                       QStringLiteral("   ") + QString::fromStdString(lib.Info_GetVersion()) +
+                       QStringLiteral("\n ") + QString::fromStdString(lib.Info_GetUpdateDate());
+    frmAbout about(info, this);
+    about.exec();
+}
+
+void frmMain::askExit() {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kProgramTitle),
+                    QStringLiteral("Do you really want exit to Kinvora?"), QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("msgQueryExit"));
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() == QMessageBox::Yes) close();
+}
+
+// ---- connection -----------------------------------------------------------
+
+void frmMain::reportPortError() {
+    SetMsgBar(QStringLiteral("Error opening communication port."),
+              QStringLiteral("Please, close all applications and retry."), true, true, TimeOfDaySeconds(), 5000);
+}
+
+void frmMain::SetConnectionSettings() {
+    kinvora::Kinvora& lib = LibObject();
+    // Every library call is guarded: a failure is reported and the sequence
+    // goes on with the next statement.
+    auto guarded = [this](auto&& call) {
+        try {
+            call();
+        } catch (const kinvora::Error&) {
+            reportPortError();
+        }
+    };
+    connectionCancelled_ = false;
+    guarded([&] {
+        if (lib.COMPortOpen()) {
+            lib.setCOMPortOpen(false);
+            bPortWasOpen_ = true;
+        }
+    });
+    if (!bSettingsRead_) {
+        bSettingsRead_ = true;
+        bool ok = false;
+        int port = ReadIniValue(SettingsFile(), QStringLiteral("Serial"), QStringLiteral("COMPort"),
+                                QStringLiteral("1")).trimmed().toInt(&ok);
+        if (!ok || port < 1 || port > 16) port = 1;
+        guarded([&] { lib.setCOMPort(static_cast<int16_t>(port)); });
+    }
+    const int16_t portBefore = lib.COMPort();
+
+    while (true) {
+        frmConnectionSettings dialog(this);
+        connect(&dialog, &frmConnectionSettings::ExitWithOK, this, &frmMain::DlgConnectionSettings_ExitWithOK);
+        connect(&dialog, &frmConnectionSettings::ExitWithCancel, this,
+                &frmMain::DlgConnectionSettings_ExitWithCancel);
+        dialog.setCOMPort(lib.COMPort());
+        dialog.setConnectionMode(giConnectionMode);
+        dialog.setFirstAddress(gNetRange.FirstAddress);
+        dialog.exec();
+        if (!connectionCancelled_) {
+            bPortChosen_ = true;
+            guarded([&] { lib.setCOMPortOpen(true); });
+            if (lib.COMPortOpen()) break;
+            continue;  // the dialog comes back with the choice that failed
+        }
+        if (bPortChosen_) {
+            guarded([&] { lib.setCOMPort(portBefore); });
+            if (bPortWasOpen_) guarded([&] { lib.setCOMPortOpen(true); });
+        }
+        break;
+    }
+    updateConnectionLabel();
+    WriteIniValue(SettingsFile(), QStringLiteral("Serial"), QStringLiteral("COMPort"), QString::number(lib.COMPort()));
+}
+
+void frmMain::updateConnectionLabel() {
+    kinvora::Kinvora& lib = LibObject();
+    QString text = QStringLiteral("COM") + QString::number(lib.COMPort()) + QStringLiteral(" (") +
+                   (lib.COMPortOpen() ? QStringLiteral("Open") : QStringLiteral("Close")) + QStringLiteral("), ") +
+                   (giConnectionMode == 0 ? QStringLiteral("RS232") : QStringLiteral("RS485"));
+    if (!gNetRange.FirstAddress.isEmpty()) text += QStringLiteral(", ") + gNetRange.FirstAddress;
+    lblInfoConnection_->setText(text);
+}
+
+void frmMain::DlgConnectionSettings_ExitWithOK(int iCOMPort, int iConnectionMode, const QString& sFirstAddress) {
+    connectionCancelled_ = false;
+    kinvora::Kinvora& lib = LibObject();
+    try {
+        if (lib.COMPortOpen()) lib.setCOMPortOpen(false);
+        lib.setCOMPort(static_cast<int16_t>(iCOMPort));
+    } catch (const kinvora::Error&) {
+        reportPortError();
+    }
+    giConnectionMode = static_cast<int16_t>(iConnectionMode);
+    gNetRange.FirstAddress = sFirstAddress;
+}
+
+void frmMain::DlgConnectionSettings_ExitWithCancel() { connectionCancelled_ = true; }
+
+void frmMain::DlgMsgOnTop_ExitWithCancel() {
+    initCancelled_ = true;
+    gbStopInit = true;
+    LibObject().RS485_StopScanNetEx();
+}
+
+void frmMain::DlgMaskPort_ExitWithOK(int iMaskPort) {
+    if (maskPortReceiver_) maskPortReceiver_(lblBoardAddress_->text().trimmed(), iMaskPort);
+    maskPortCancelled_ = false;
+}
+
+void frmMain::DlgMaskPort_ExitWithCancel() { maskPortCancelled_ = true; }
+
+void frmMain::DlgQueryExit_ExitWithOK(int iSysAction) {
+    sysAction_ = iSysAction;
+    queryExitCancelled_ = false;
+}
+
+void frmMain::DlgQueryExit_ExitWithCancel() { queryExitCancelled_ = true; }
+
+bool frmMain::Processo_di_Inizializzazione() {
+    if (netList_) netList_->hide();
+    SetConnectionSettings();
+    const bool cancelled = connectionCancelled_;
+    // The search for boards and the NET list are built after a confirmed
+    // connection; until then initialization ends with the open port.
+    if (DlgMsgOnTop_) {
+        DlgMsgOnTop_->close();
+        DlgMsgOnTop_->deleteLater();
+    }
+    setEnabled(true);
+    activateWindow();
+    raise();
+    return cancelled;
+}
+
+// ---- pages ---------------------------------------------------------------
+
+QWidget* frmMain::page(int index) const { return SSTab1_->widget(index); }
+
+frmMsgOnTop* frmMain::progressWindow() const { return DlgMsgOnTop_; }
+
+void frmMain::ResetBoardPanel() {
+    if (miniTerminal_) {
+        miniTerminal_->txtCMDTx()->clear();
+        miniTerminal_->txtCMDRx()->clear();
+    }
+    lblBoardAddress_->clear();
+    lblBoardCategory_->clear();
+    lblBoardName_->clear();
+    for (int i = 0; i < kPageCount; ++i) SSTab1_->setTabVisible(i, i == 0);
+    SSTab1_->setCurrentIndex(0);
+    for (const auto& reset : panelResets_) reset();
+}
+
+void frmMain::MoveFocusByArrow(int keyCode, QWidget* above, QWidget* below) {
+    if (keyCode == 38 && above) above->setFocus();
+    else if (keyCode == 40 && below) below->setFocus();
+}
+
+void frmMain::PostActionOnEnter(QLineEdit* box, int charCode, int16_t action) {
+    if (charCode != 13) return;
+    PendingAction = action;
+    if (box) box->selectAll();
+}
+
+void frmMain::setNetListWindow(QWidget* window, std::function<void()> prepare) {
+    netList_ = window;
+    netListPrepare_ = std::move(prepare);
+}
+
+void frmMain::setMaskPortReceiver(std::function<void(const QString&, int)> receiver) {
+    maskPortReceiver_ = std::move(receiver);
+}
+
+void frmMain::addPanelReset(std::function<void()> reset) { panelResets_.push_back(std::move(reset)); }
+
+// ---- message bar ------------------------------------------------------------
+
+void frmMain::placeMessageBar() {
+    QWidget* client = centralWidget();
+    picMsgBar_->setGeometry(0, client->height() - picMsgBar_->height(), client->width(), picMsgBar_->height());
+    picMsgBar_->raise();
+}
+
+void frmMain::tmrGUI_Timer() {
+    if (bTiming_) {
+        if ((TimeOfDaySeconds() - gMsgBar.MsgStart) * 1000 > gMsgBar.MsgDurationMs) {
+            bTiming_ = false;
+            gMsgBar.MsgTimed = false;
+            gMsgBar.MsgActive = false;
+        } else {
+            return;
+        }
+    } else if (gMsgBar.MsgActive) {
+        lblMsgBar_->setText(gMsgBar.Line1 + QLatin1Char('\n') + gMsgBar.Line2);
+        lblMsgBar_->setVisible(true);
+        bTiming_ = gMsgBar.MsgTimed;
+    } else {
+        lblMsgBar_->setVisible(false);
+    }
+    picMsgBar_->setVisible(gMsgBar.MsgActive);
+    placeMessageBar();
+}
+
+// ---- keys, window state, exit ---------------------------------------------
+
+void frmMain::onKey(QKeyEvent* event, bool pressed) {
+    const int key = event->key();
+    if (pressed) {
+        if ((key == Qt::Key_PageDown || key == Qt::Key_PageUp) && !gbMovPress) {
+            gbMovPress = true;
+            PendingAction = key == Qt::Key_PageDown ? 69 : 70;
+        }
+        return;
+    }
+    if (event->isAutoRepeat()) return;
+    auto pressIfEnabled = [this](const QString& k) {
+        if (toolbarButton(k)->isEnabled()) Press_ToolbarAction(k);
+    };
+    switch (key) {
+        case Qt::Key_Escape: Press_ToolbarAction(QStringLiteral("Stop all")); break;
+        case Qt::Key_F1: Press_ToolbarAction(QStringLiteral("About")); break;
+        case Qt::Key_F3: Press_ToolbarAction(QStringLiteral("Exit")); break;
+        case Qt::Key_F4:
+            if ((event->modifiers() & Qt::ControlModifier) && netList_ && netList_->isVisible()) {
+                netList_->raise();
+                netList_->activateWindow();
+            }
+            break;
+        case Qt::Key_F5: pressIfEnabled(QStringLiteral("Mini Terminal")); break;
+        case Qt::Key_F11: pressIfEnabled(QStringLiteral("Initialize")); break;
+        case Qt::Key_F12: pressIfEnabled(QStringLiteral("NET List")); break;
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+            if (gbMovPress) {
+                gbMovPress = false;
+                PendingAction = 64;
+            }
+            break;
+        default: break;
+    }
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !gbNetReady) return;
+    const auto old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (isMinimized()) {
+        if (netList_) netList_->close();
+        if (miniTerminal_) miniTerminal_->close();
+    } else if (old & Qt::WindowMinimized) {
+        showNetList();
+        showMiniTerminal();
+    }
+}
+
+void frmMain::setEndProcess(std::function<void()> end) { endProcess() = std::move(end); }
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (gdicCmdLine.Exists("q")) {
+        bool numeric = false;
+        const double q = QString::fromStdString(gdicCmdLine.Item("q")).trimmed().toDouble(&numeric);
+        if (numeric) {
+            if (q == 0 || q == 1) {
+                sysAction_ = static_cast<int>(q);
+            } else if (q == 2) {
+                frmQueryExit dialog(this);
+                connect(&dialog, &frmQueryExit::ExitWithOK, this, &frmMain::DlgQueryExit_ExitWithOK);
+                connect(&dialog, &frmQueryExit::ExitWithCancel, this, &frmMain::DlgQueryExit_ExitWithCancel);
+                queryExitCancelled_ = false;
+                dialog.exec();
+                if (queryExitCancelled_) {
+                    event->ignore();
+                    return;
+                }
+                if (sysAction_ != 0 && sysAction_ != 1) sysAction_ = 0;
+            } else {
+                sysAction_ = 0;
+            }
+        }
+    }
+    gbExitRequest = true;
+    try {
+        if (gLib && gLib->COMPortOpen()) gLib->setCOMPortOpen(false);
+    } catch (const kinvora::Error&) {
+        // The process ends anyway.
+    }
+    StorePosition(QStringLiteral("Main"), this);
+    if (netList_) StorePosition(QStringLiteral("NetList"), netList_);
+    if (miniTerminal_) StorePosition(QStringLiteral("MiniTerminal"), miniTerminal_);
+    endProcess()();
+    event->accept();
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The panel's main window: toolbar, connection strip, board header, one page
+// per board kind, the two-line message bar, the keys and the exit sequence.
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class frmMiniTerminal;
+class frmMsgOnTop;
+
+class frmMain;
+extern frmMain* gMainForm;
+
+// A PageUp or PageDown key is held.
+extern bool gbMovPress;
+
+// The size of the page area that holds the board panels, in pixels.
+inline constexpr int kPageAreaWidth = 780;
+inline constexpr int kPageAreaHeight = 500;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Runs the action of the toolbar button with this key, enabled or not.
+    void Press_ToolbarAction(const QString& sKey);
+    QAction* toolbarButton(const QString& sKey) const;
+
+    // Asks for the connection and opens the port; true only when the operator
+    // cancelled the connection dialog.
+    bool Processo_di_Inizializzazione();
+    void SetConnectionSettings();
+    bool ConnectionCancelled() const { return connectionCancelled_; }
+
+    void DlgConnectionSettings_ExitWithOK(int iCOMPort, int iConnectionMode, const QString& sFirstAddress);
+    void DlgConnectionSettings_ExitWithCancel();
+    void DlgMsgOnTop_ExitWithCancel();
+    void DlgMaskPort_ExitWithOK(int iMaskPort);
+    void DlgMaskPort_ExitWithCancel();
+    void DlgQueryExit_ExitWithOK(int iSysAction);
+    void DlgQueryExit_ExitWithCancel();
+
+    // Empties the mini terminal and the board header, shows page 0 only and
+    // runs the panels' load-time set-up.
+    void ResetBoardPanel();
+
+    // For the board panels: Up/Down keys move the focus; Enter posts an action.
+    static void MoveFocusByArrow(int keyCode, QWidget* above, QWidget* below);
+    static void PostActionOnEnter(QLineEdit* box, int charCode, int16_t action);
+
+    // Page `index` of the page control (0 no board, 1 unknown type, 3 RUNA,
+    // 4 DOMA, 5 VAKT, 6 KRO).
+    QWidget* page(int index) const;
+    QTabWidget* pages() const { return SSTab1_; }
+    frmMiniTerminal* miniTerminal();  // loaded on first use
+    frmMsgOnTop* progressWindow() const;
+
+    // The system action chosen in the exit dialog: -1 none, 0 shutdown, 1 restart.
+    int SysAction() const { return sysAction_; }
+    bool MaskPortCancelled() const { return maskPortCancelled_; }
+
+    // The NET list window, once it exists, and what its button does before
+    // showing it (description and selection).
+    void setNetListWindow(QWidget* window, std::function<void()> prepare);
+    QWidget* netListWindow() const { return netList_; }
+    // Where the board panels apply a confirmed port mask.
+    void setMaskPortReceiver(std::function<void(const QString& address, int mask)> receiver);
+    // The panels' load-time set-up, run by ResetBoardPanel in registration order.
+    void addPanelReset(std::function<void()> reset);
+
+    // Ends the process at the end of the exit sequence; tests put a hook here.
+    static void setEndProcess(std::function<void()> end);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildClientArea();
+    void Form_Load();
+    void tmrGUI_Timer();
+    void placeMessageBar();
+    void onKey(QKeyEvent* event, bool pressed);
+    void showNetList();
+    void showMiniTerminal();
+    void showAbout();
+    void askExit();
+    void updateConnectionLabel();
+    void reportPortError();
+
+    QToolBar* tlbActions_ = nullptr;
+    QLabel* lblInfoConnection_ = nullptr;
+    QLabel* lblBoardAddress_ = nullptr;
+    QLabel* lblBoardCategory_ = nullptr;
+    QLabel* lblBoardName_ = nullptr;
+    QTabWidget* SSTab1_ = nullptr;
+    QFrame* picMsgBar_ = nullptr;
+    QLabel* lblMsgBar_ = nullptr;
+    QTimer* tmrGUI_ = nullptr;
+    bool bTiming_ = false;
+
+    QPointer<frmMiniTerminal> miniTerminal_;
+    QPointer<frmMsgOnTop> DlgMsgOnTop_;
+    QPointer<QWidget> netList_;
+    std::function<void()> netListPrepare_;
+    std::function<void(const QString&, int)> maskPortReceiver_;
+    std::vector<std::function<void()>> panelResets_;
+
+    int sysAction_ = -1;
+    bool connectionCancelled_ = false;
+    bool initCancelled_ = false;
+    bool queryExitCancelled_ = false;
+    bool maskPortCancelled_ = false;
+    // Run-long flags of SetConnectionSettings.
+    bool bSettingsRead_ = false;
+    bool bPortWasOpen_ = false;
+    bool bPortChosen_ = false;
+};
