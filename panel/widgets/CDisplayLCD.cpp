@@ -239,7 +239,8 @@ void CDisplayLCD::onTextChanged() {
 }
 
 bool CDisplayLCD::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_tb) return QObject::eventFilter(watched, event);
+    // A box being destroyed is only a QWidget any more: leave it alone.
+    if (!m_tb || !qobject_cast<QPlainTextEdit*>(m_tb.data())) return false;
     if (watched == m_tb && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Tab keeps moving the focus between controls.

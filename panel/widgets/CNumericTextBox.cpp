@@ -256,7 +256,9 @@ bool CNumericTextBox::eventFilter(QObject* watched, QEvent* event) {
         qApp->removeEventFilter(this);
         return true;
     }
-    if (watched != m_field || !m_field) return QObject::eventFilter(watched, event);
+    // While the field is being destroyed it is only a QWidget any more (and
+    // clears its focus): leave it alone.
+    if (watched != m_field || !qobject_cast<QLineEdit*>(watched)) return false;
 
     if (event->type() == QEvent::FocusIn) {
         m_hasFocus = true;
