@@ -1,31 +1,7 @@
 #!/usr/bin/env bash
 # kinvora-cli io against kinvora-sim: outputs, results, argument and usage errors.
 set -uo pipefail
-sim="$1"; cli="$2"
-work="$(mktemp -d)"
-mkfifo "$work/ctl"
-exec 9<>"$work/ctl"
-"$sim" --net rs485 --boards A=RUNA,B=DOMA <&9 >"$work/sim.out" &
-pid=$!
-trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/sim.out" ] && break; sleep 0.05; done
-dev="$(head -n1 "$work/sim.out")"
-control() {  # a control line, then wait for the simulator's "ok"
-    local before; before="$(grep -c '^ok$' "$work/sim.out")"
-    echo "$1" >&9
-    for _ in $(seq 100); do [ "$(grep -c '^ok$' "$work/sim.out")" -gt "$before" ] && return; sleep 0.02; done
-    echo "FAIL: control line '$1' not taken"; fail=1
-}
-fail=0
-expect() {  # expect EXIT STDOUT-REGEX STDERR-REGEX -- ARGS...  (each regex must match some line)
-    local code="$1" out="$2" err="$3"; shift 4
-    "$cli" "$@" >"$work/out" 2>"$work/err"; local got=$?
-    matches() { if [ -z "$1" ]; then [ ! -s "$2" ]; else grep -Eq "$1" "$2"; fi; }
-    if [ "$got" != "$code" ] || ! matches "$out" "$work/out" || ! matches "$err" "$work/err"; then
-        echo "FAIL: kinvora-cli $* -> exit $got, out: $(cat "$work/out"), err: $(cat "$work/err")"
-        fail=1
-    fi
-}
+source "$(dirname "$0")/cli_test_lib.sh" "$1" "$2" --net rs485 --boards A=RUNA,B=DOMA
 expect 0 '^0$' '^> AL 1 "Ready"<LF>$' -- --device "$dev" --trace io WriteLineDisplay A 1 Ready
 expect 0 '^strDevInfo=[^ ]+ RUNA' '' -- --device "$dev" io GetDevInfo
 control "inputs A 5"
