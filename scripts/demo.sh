@@ -22,8 +22,24 @@ fi
 
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || echo "No display: playing a short session through kinvora-cli instead of the panel."
 cli() { echo "\$ kinvora-cli $*"; "$build/tools/kinvora-cli" --trace "$@" || echo "(exit $?)"; echo; }
-cli send A Z
-cli send B X
+echo "# Reset the chain and hand out addresses from A: the chain returns one past the last board."
+cli reset232 A
+echo "# Who is there: the I/O boards name themselves; a VAKT refuses a slew speed of 19."
 cli send C M
 cli send D M
+cli stepper SetSlewSpeed A 0 19
+cli stepper SetSlewSpeed B 0 19
+cli send B X
+echo "# Move the KRO to 2000 and watch it get there."
+cli stepper SetSlewSpeed A 0 4000
+cli stepper GoToPosition A 2000
+cli stepper ReadStatus A
+sleep 1
+cli stepper ReadPosition A
+echo "# Drive outputs and the display of the RUNA, read its inputs."
+cli io SetOutput C 5
+cli io GetOutput C
+cli io WriteLineDisplay C 1 "Hello from Kinvora"
+cli io GetInput C
+echo "# A frame to an address no board holds comes back as the bare echo."
 cli send E Z

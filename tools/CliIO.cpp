@@ -243,7 +243,7 @@ const Method kMethods[] = {
 int usage(std::ostream& err) {
     err << "usage: kinvora-cli io METHOD [ARGS...]\n"
            "  arguments in the method's order, outputs left out; missing ones take the defaults\n"
-           "  prints the outputs as name=value, then the result code (or 'empty')\n"
+           "  prints the result code (or 'empty'), then the outputs as name=value\n"
            "methods:\n";
     for (const auto& m : kMethods) err << "  " << m.name << ' ' << m.synopsis << '\n';
     return 2;
@@ -263,10 +263,11 @@ int cmdIO(Kinvora& lib, const Args& args) {
     const Args rest(args.begin() + 1, args.end());
     ArgReader reader(rest);
     Result result;
+    std::string outputs;  // printed after the result, as the stepper command does
     try {
         result = method->call(*lib.IOController(), reader,
-                              [](const char* name, const std::string& value) {
-                                  std::cout << name << '=' << value << '\n';
+                              [&outputs](const char* name, const std::string& value) {
+                                  outputs += std::string(name) + '=' + value + '\n';
                               });
     } catch (const UsageError& e) {
         std::cerr << "io " << method->name << ": " << e.what() << '\n'
@@ -276,10 +277,10 @@ int cmdIO(Kinvora& lib, const Args& args) {
         return reportError(e);
     }
     if (!result) {
-        std::cout << "empty\n";
+        std::cout << "empty\n" << outputs;
         return 0;
     }
-    std::cout << *result << '\n';
+    std::cout << *result << '\n' << outputs;
     return *result == 0 ? 0 : reportResult(*result);
 }
 
