@@ -24,6 +24,7 @@
 #include "models/IOBoardView.h"
 #include "models/ModelValues.h"
 #include "models/PageViews.h"
+#include "models/SettingsTable.h"
 #include "models/StepperView.h"
 #include "models/modMacro.h"
 #include "shell/RunState.h"
@@ -37,13 +38,12 @@ public:
         o.wiring = kinvora::sim::Wiring::RS232;
         o.boards = boards;
         server_ = std::make_unique<kinvora::sim::Server>(o);
-        ::setenv("KINVORA_COM1", server_->slavePath().c_str(), 1);
-        server_->start();
-        lib_ = std::make_unique<kinvora::Kinvora>();
-        lib_->setCOMPort(1);
-        lib_->setCOMPortOpen(true);
-        gStepper = lib_->Stepper();
-        gIOController = lib_->IOController();
+        open();
+    }
+    // A net the test built itself.
+    explicit SimNet(std::unique_ptr<kinvora::sim::Net> net) {
+        server_ = std::make_unique<kinvora::sim::Server>(std::move(net));
+        open();
     }
     ~SimNet() {
         gStepper.reset();
@@ -59,9 +59,35 @@ public:
     std::string control(const std::string& line) { return server_->control(line); }
 
 private:
+    void open() {
+        ::setenv("KINVORA_COM1", server_->slavePath().c_str(), 1);
+        server_->start();
+        lib_ = std::make_unique<kinvora::Kinvora>();
+        lib_->setCOMPort(1);
+        lib_->setCOMPortOpen(true);
+        gStepper = lib_->Stepper();
+        gIOController = lib_->IOController();
+    }
+
     std::unique_ptr<kinvora::sim::Server> server_;
     std::unique_ptr<kinvora::Kinvora> lib_;
 };
+
+// Every setting of a model's table as text, in table order, for comparing models.
+inline QStringList settingValues(const models::SettingsTable& table) {
+    QStringList out;
+    for (const models::Setting& s : table) {
+        QString v;
+        if (auto* p = std::get_if<int16_t*>(&s.field)) v = QString::number(**p);
+        else if (auto* p = std::get_if<int32_t*>(&s.field)) v = QString::number(**p);
+        else if (auto* p = std::get_if<double*>(&s.field)) v = QString::number(**p, 'g', 17);
+        else if (auto* p = std::get_if<bool*>(&s.field)) v = **p ? "true" : "false";
+        else if (auto* p = std::get_if<QString*>(&s.field)) v = **p;
+        else if (auto* p = std::get_if<COutChannel*>(&s.field)) v = (*p)->toFileValue();
+        out << (s.fileKey.isEmpty() ? QStringLiteral("-") : s.fileKey) + "=" + v;
+    }
+    return out;
+}
 
 // A current motion-system file in a temporary folder.
 class TempMotSys {
