@@ -680,14 +680,15 @@ void StepperModelsTest::fileBadValuesReachTheCaller() {
 void StepperModelsTest::noCurrentFileWritesNothing() {
     gsMotSysFile.clear();
     QTemporaryDir dir;
-    const QString cwdFile = QDir::current().filePath("ADDRESS A");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
     CKRO kro;
     CVAKT vakt;
     kro.setBoardAddress("A");
     vakt.setBoardAddress("B");
     kro.Properties_to_FileINI();
     vakt.Properties_to_FileINI();
-    QVERIFY(!QFile::exists(cwdFile));
+    QDir::setCurrent(before);
     QVERIFY(QDir(dir.path()).isEmpty());
     // Reading with no file gives the defaults.
     kro.setSlewSpeed(5);
