@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 
 #include "CIOControllerCommon.h"
+#include "ScriptedBoard.h"
 #include "SimFixture.h"
 #include "kinvora/CIOController.h"
 
@@ -14,30 +14,10 @@ using namespace kinvora;
 
 namespace {
 
-// Answers each command with the text the test gave it; else the bare echo.
-class ScriptedBoard : public sim::Board {
-public:
-    ScriptedBoard() : Board("SCRIPT") {}
-    std::string handle(char command, const std::string&, sim::SimTime) override {
-        auto it = answers.find(command);
-        return it == answers.end() ? std::string() : it->second;
-    }
-    std::map<char, std::string> answers;
-};
+using test::ScriptedBoard;
 
-class IOAnswers : public test::SimTest {
+class IOAnswers : public test::ScriptedBoardTest {
 protected:
-    void SetUp() override {
-        auto net = std::make_unique<sim::Net>(sim::Wiring::RS232);
-        net->addBoard(std::make_unique<ScriptedBoard>());
-        startNet(std::move(net));
-    }
-    void answer(char command, const std::string& text) {
-        sim->withNet([&](sim::Net& n) {
-            static_cast<ScriptedBoard*>(n.board('A'))->answers[command] = text;
-            return std::string();
-        });
-    }
     CIOController& io() { return *lib->IOController(); }
 };
 

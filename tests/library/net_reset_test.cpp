@@ -7,7 +7,7 @@
 #include "LibState.h"
 #include "PortHost.h"
 #include "SimFixture.h"
-#include "net_test_support.h"
+#include "ClientLoop.h"
 
 using namespace kinvora;
 using namespace kinvora::test;

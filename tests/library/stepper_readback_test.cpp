@@ -5,8 +5,8 @@
 
 #include <cstring>
 #include <functional>
-#include <map>
 
+#include "ScriptedBoard.h"
 #include "SimFixture.h"
 #include "kinvora/CStepper.h"
 
@@ -14,30 +14,10 @@ using namespace kinvora;
 
 namespace {
 
-// Answers each command with the text the test set for it; else the bare echo.
-class ScriptedBoard : public sim::Board {
-public:
-    ScriptedBoard() : Board("SCRIPT") {}
-    std::string handle(char command, const std::string&, sim::SimTime) override {
-        auto it = answers.find(command);
-        return it == answers.end() ? std::string() : it->second;
-    }
-    std::map<char, std::string> answers;
-};
+using test::ScriptedBoard;
 
-class StepperReadBack : public test::SimTest {
+class StepperReadBack : public test::ScriptedBoardTest {
 protected:
-    void SetUp() override {
-        auto net = std::make_unique<sim::Net>(sim::Wiring::RS232);
-        net->addBoard(std::make_unique<ScriptedBoard>());
-        startNet(std::move(net));
-    }
-    void answer(char command, const std::string& text) {
-        sim->withNet([=](sim::Net& n) {
-            static_cast<ScriptedBoard*>(n.boards()[0].get())->answers[command] = text;
-            return std::string();
-        });
-    }
     std::shared_ptr<CStepper> stepper() { return lib->Stepper(); }
 };
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Boards.h"
+#include "ClientLoop.h"
 #include "SimFixture.h"
 #include "Transaction.h"
 
@@ -34,30 +35,8 @@ std::unique_ptr<sim::Net> answeringChain() {
     return net;
 }
 
-// A client event loop: counts yields and runs a hook on each one.
-class TestPump : public EventPump {
-public:
-    void deliverPending() override {
-        ++yields;
-        if (onYield) onYield();
-    }
-    void waitUntil(int fd, Clock::time_point deadline) override {
-        ++waits;
-        // A client event is due every 20 ms, so hooks get their turn.
-        link::waitForPort(std::min(deadline, Clock::now() + 20ms), false);
-        (void)fd;
-    }
-    int yields = 0;
-    int waits = 0;
-    std::function<void()> onYield;
-};
-
-struct Traffic {
-    std::vector<std::pair<std::string, std::string>> events;
-    void attach(Kinvora& lib) {
-        lib.onDebugComm([this](std::string& r, std::string& a) { events.emplace_back(r, a); });
-    }
-};
+using test::Traffic;
+using TestPump = test::CountingPump;
 
 class Transaction : public test::SimTest {
 protected:

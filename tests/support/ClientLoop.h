@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the net reset and scan tests: a client event loop that counts
-// its turns and runs a hook, and a recorder of the traffic echo.
+// A client event loop that counts its turns and runs a hook, and a recorder
+// of the traffic echo.
 #include <poll.h>
 
 #include <algorithm>
