@@ -3,57 +3,19 @@
 // trailing arguments take the method's defaults. Outputs are printed as
 // name=value lines, then the result: the code, or `empty` when nothing was
 // sent.
-#include <charconv>
 #include <functional>
 #include <iostream>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 
+#include "CliArgs.h"
 #include "CliCommands.h"
 #include "kinvora/CIOController.h"
 
 namespace kinvora::cli {
 
 namespace {
-
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Hands out the method's arguments in order, or their defaults once the
-// command line has run out.
-class ArgReader {
-public:
-    explicit ArgReader(const Args& args) : args_(args) {}
-
-    std::string text(const char*, const std::string& fallback) {
-        return pos_ < args_.size() ? args_[pos_++] : fallback;
-    }
-    int16_t i16(const char* name, int16_t fallback) { return integer<int16_t>(name, fallback, "a 16-bit integer"); }
-    int32_t i32(const char* name, int32_t fallback) { return integer<int32_t>(name, fallback, "a 32-bit integer"); }
-    void done() const {
-        if (pos_ < args_.size()) throw UsageError("too many arguments, from '" + args_[pos_] + "' on");
-    }
-
-private:
-    template <typename T>
-    T integer(const char* name, T fallback, const char* kind) {
-        if (pos_ >= args_.size()) return fallback;
-        const std::string& word = args_[pos_++];
-        T value{};
-        const char* first = word.data();
-        const char* last = first + word.size();
-        if (first != last && *first == '+') ++first;
-        const auto [ptr, ec] = std::from_chars(first, last, value);
-        if (ec != std::errc() || ptr != last || first == last)
-            throw UsageError(std::string(name) + " must be " + kind + ", not '" + word + "'");
-        return value;
-    }
-
-    const Args& args_;
-    std::size_t pos_ = 0;
-};
 
 using Out = std::function<void(const char* name, const std::string& value)>;
 
@@ -69,8 +31,8 @@ const Method kMethods[] = {
     {"GetDevInfo", "[strDevAddress]  -> strDevInfo",
      [](CIOController& io, ArgReader& a, const Out& out) {
          std::string info;
-         const auto addr = a.text("strDevAddress", kA);
-         a.done();
+         const auto addr = a.text(kA);
+         a.finish();
          const auto r = io.GetDevInfo(info, addr);
          out("strDevInfo", info);
          return r;
@@ -78,8 +40,8 @@ const Method kMethods[] = {
     {"GetInput", "[strDevAddress]  -> intInputState",
      [](CIOController& io, ArgReader& a, const Out& out) {
          int16_t state = 0;
-         const auto addr = a.text("strDevAddress", kA);
-         a.done();
+         const auto addr = a.text(kA);
+         a.finish();
          const auto r = io.GetInput(state, addr);
          out("intInputState", std::to_string(state));
          return r;
@@ -87,8 +49,8 @@ const Method kMethods[] = {
     {"GetInputChange", "[strDevAddress]  -> intRiseEdge intFallEdge",
      [](CIOController& io, ArgReader& a, const Out& out) {
          int16_t rise = 0, fall = 0;
-         const auto addr = a.text("strDevAddress", kA);
-         a.done();
+         const auto addr = a.text(kA);
+         a.finish();
          const auto r = io.GetInputChange(rise, fall, addr);
          out("intRiseEdge", std::to_string(rise));
          out("intFallEdge", std::to_string(fall));
@@ -97,73 +59,73 @@ const Method kMethods[] = {
     {"GetAnalogInput", "[strDevAddress [intAINChannel]]  -> intVoltageRelative",
      [](CIOController& io, ArgReader& a, const Out& out) {
          int16_t value = 0;
-         const auto addr = a.text("strDevAddress", kA);
-         const auto channel = a.i16("intAINChannel", 0);
-         a.done();
+         const auto addr = a.text(kA);
+         const auto channel = a.number16("intAINChannel", 0);
+         a.finish();
          const auto r = io.GetAnalogInput(value, addr, channel);
          out("intVoltageRelative", std::to_string(value));
          return r;
      }},
     {"SetOutput", "[strDevAddress [intOutStateMask]]",
      [](CIOController& io, ArgReader& a, const Out&) {
-         const auto addr = a.text("strDevAddress", kA);
-         const auto mask = a.i16("intOutStateMask", 0);
-         a.done();
+         const auto addr = a.text(kA);
+         const auto mask = a.number16("intOutStateMask", 0);
+         a.finish();
          return io.SetOutput(addr, mask);
      }},
     {"GetOutput", "[strDevAddress]  -> intOutState",
      [](CIOController& io, ArgReader& a, const Out& out) {
          int16_t state = 0;
-         const auto addr = a.text("strDevAddress", kA);
-         a.done();
+         const auto addr = a.text(kA);
+         a.finish();
          const auto r = io.GetOutput(state, addr);
          out("intOutState", std::to_string(state));
          return r;
      }},
     {"SetSingleOutput", "[strDevAddress [intOUTChannel [intState]]]",
      [](CIOController& io, ArgReader& a, const Out&) {
-         const auto addr = a.text("strDevAddress", kA);
-         const auto channel = a.i16("intOUTChannel", 0);
-         const auto state = a.i16("intState", 0);
-         a.done();
+         const auto addr = a.text(kA);
+         const auto channel = a.number16("intOUTChannel", 0);
+         const auto state = a.number16("intState", 0);
+         a.finish();
          return io.SetSingleOutput(addr, channel, state);
      }},
     {"PulseGen", "[strDevAddress [intOUTChannel [intInitState [lngMillisecondsT1]]]]",
      [](CIOController& io, ArgReader& a, const Out&) {
-         const auto addr = a.text("strDevAddress", kA);
-         const auto channel = a.i16("intOUTChannel", 0);
-         const auto init = a.i16("intInitState", 0);
-         const auto t1 = a.i32("lngMillisecondsT1", 100);
-         a.done();
+         const auto addr = a.text(kA);
+         const auto channel = a.number16("intOUTChannel", 0);
+         const auto init = a.number16("intInitState", 0);
+         const auto t1 = a.number("lngMillisecondsT1", 100);
+         a.finish();
          return io.PulseGen(addr, channel, init, t1);
      }},
     {"SquareWaveGen", "[strDevAddress [intOUTChannel [intInitState [lngMillisecondsT1 [lngMillisecondsT2]]]]]",
      [](CIOController& io, ArgReader& a, const Out&) {
-         const auto addr = a.text("strDevAddress", kA);
-         const auto channel = a.i16("intOUTChannel", 0);
-         const auto init = a.i16("intInitState", 0);
-         const auto t1 = a.i32("lngMillisecondsT1", 100);
-         const auto t2 = a.i32("lngMillisecondsT2", 100);
-         a.done();
+         const auto addr = a.text(kA);
+         const auto channel = a.number16("intOUTChannel", 0);
+         const auto init = a.number16("intInitState", 0);
+         const auto t1 = a.number("lngMillisecondsT1", 100);
+         const auto t2 = a.number("lngMillisecondsT2", 100);
+         a.finish();
          return io.SquareWaveGen(addr, channel, init, t1, t2);
      }},
     {"SquareWavePulseTrainGen",
      "[strDevAddress [intOUTChannel [intInitState [lngMillisecondsT1 [lngMillisecondsT2 [intCounter]]]]]]",
      [](CIOController& io, ArgReader& a, const Out&) {
-         const auto addr = a.text("strDevAddress", kA);
-         const auto channel = a.i16("intOUTChannel", 0);
-         const auto init = a.i16("intInitState", 0);
-         const auto t1 = a.i32("lngMillisecondsT1", 100);
-         const auto t2 = a.i32("lngMillisecondsT2", 100);
-         const auto count = a.i16("intCounter", 3);
-         a.done();
+         const auto addr = a.text(kA);
+         const auto channel = a.number16("intOUTChannel", 0);
+         const auto init = a.number16("intInitState", 0);
+         const auto t1 = a.number("lngMillisecondsT1", 100);
+         const auto t2 = a.number("lngMillisecondsT2", 100);
+         const auto count = a.number16("intCounter", 3);
+         a.finish();
          return io.SquareWavePulseTrainGen(addr, channel, init, t1, t2, count);
      }},
     {"GetFirstKey", "[strDevAddress]  -> strKeyPressed",
      [](CIOController& io, ArgReader& a, const Out& out) {
          std::string key;
-         const auto addr = a.text("strDevAddress", kA);
-         a.done();
+         const auto addr = a.text(kA);
+         a.finish();
          const auto r = io.GetFirstKey(key, addr);
          out("strKeyPressed", key);
          return r;
@@ -171,69 +133,69 @@ const Method kMethods[] = {
     {"GetKeyboardBuffer", "[strDevAddress [intNumOfKeys]]  -> strBufferKeysPressed",
      [](CIOController& io, ArgReader& a, const Out& out) {
          std::string keys;
-         const auto addr = a.text("strDevAddress", kA);
-         const auto count = a.i16("intNumOfKeys", 16);
-         a.done();
+         const auto addr = a.text(kA);
+         const auto count = a.number16("intNumOfKeys", 16);
+         a.finish();
          const auto r = io.GetKeyboardBuffer(keys, addr, count);
          out("strBufferKeysPressed", keys);
          return r;
      }},
     {"ClearDisplay", "[strDevAddress]",
      [](CIOController& io, ArgReader& a, const Out&) {
-         const auto addr = a.text("strDevAddress", kA);
-         a.done();
+         const auto addr = a.text(kA);
+         a.finish();
          return io.ClearDisplay(addr);
      }},
     {"ClearLineDisplay", "[strDevAddress [intLineNumber]]",
      [](CIOController& io, ArgReader& a, const Out&) {
-         const auto addr = a.text("strDevAddress", kA);
-         const auto line = a.i16("intLineNumber", 0);
-         a.done();
+         const auto addr = a.text(kA);
+         const auto line = a.number16("intLineNumber", 0);
+         a.finish();
          return io.ClearLineDisplay(addr, line);
      }},
     {"WriteLineDisplay", "[strDevAddress [intLineNumber [strLineDisplayText]]]",
      [](CIOController& io, ArgReader& a, const Out&) {
-         const auto addr = a.text("strDevAddress", kA);
-         const auto line = a.i16("intLineNumber", 0);
-         const auto text = a.text("strLineDisplayText", "");
-         a.done();
+         const auto addr = a.text(kA);
+         const auto line = a.number16("intLineNumber", 0);
+         const auto text = a.text("");
+         a.finish();
          return io.WriteLineDisplay(addr, line, text);
      }},
     {"Backlight", "[strDevAddress [intTime]]",
      [](CIOController& io, ArgReader& a, const Out&) {
-         const auto addr = a.text("strDevAddress", kA);
-         const auto time = a.i16("intTime", 0);
-         a.done();
+         const auto addr = a.text(kA);
+         const auto time = a.number16("intTime", 0);
+         a.finish();
          return io.Backlight(addr, time);
      }},
     {"Buzzer", "[strDevAddress [intTime]]",
      [](CIOController& io, ArgReader& a, const Out&) {
-         const auto addr = a.text("strDevAddress", kA);
-         const auto time = a.i16("intTime", 1);
-         a.done();
+         const auto addr = a.text(kA);
+         const auto time = a.number16("intTime", 1);
+         a.finish();
          return io.Buzzer(addr, time);
      }},
     {"GetEncoderPosition", "[strDevAddress]  -> lngPosition",
      [](CIOController& io, ArgReader& a, const Out& out) {
          int32_t position = 0;
-         const auto addr = a.text("strDevAddress", kA);
-         a.done();
+         const auto addr = a.text(kA);
+         a.finish();
          const auto r = io.GetEncoderPosition(position, addr);
          out("lngPosition", std::to_string(position));
          return r;
      }},
     {"SetEncoderPosition", "[strDevAddress [lngPosition]]",
      [](CIOController& io, ArgReader& a, const Out&) {
-         const auto addr = a.text("strDevAddress", kA);
-         const auto position = a.i32("lngPosition", 0);
-         a.done();
+         const auto addr = a.text(kA);
+         const auto position = a.number("lngPosition", 0);
+         a.finish();
          return io.SetEncoderPosition(addr, position);
      }},
     {"GetEncoderSpeed", "[strDevAddress]  -> lngSpeed",
      [](CIOController& io, ArgReader& a, const Out& out) {
          int32_t speed = 0;
-         const auto addr = a.text("strDevAddress", kA);
-         a.done();
+         const auto addr = a.text(kA);
+         a.finish();
          const auto r = io.GetEncoderSpeed(speed, addr);
          out("lngSpeed", std::to_string(speed));
          return r;

@@ -2,66 +2,18 @@
 // arguments in order as text (outputs left out, trailing ones may be left
 // out for their defaults). Prints the result ("empty" when nothing was sent)
 // and then every output as name=value.
-#include <charconv>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
+#include "CliArgs.h"
 #include "CliCommands.h"
 #include "kinvora/CStepper.h"
 
 namespace kinvora::cli {
 
 namespace {
-
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Reads the method's arguments one after the other; a missing one takes its default.
-class ArgReader {
-public:
-    explicit ArgReader(const Args& args) : args_(args) {}
-
-    std::string text(const std::string& fallback) { return has() ? args_[next_++] : fallback; }
-
-    int32_t number(const char* name, int32_t fallback, int32_t low = INT32_MIN, int32_t high = INT32_MAX) {
-        if (!has()) return fallback;
-        const std::string& word = args_[next_++];
-        long long value = 0;
-        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-        if (word.empty() || ec != std::errc() || end != word.data() + word.size() || value < low || value > high)
-            throw UsageError(std::string(name) + ": not a whole number from " + std::to_string(low) + " to " +
-                             std::to_string(high) + ": " + word);
-        return static_cast<int32_t>(value);
-    }
-    int16_t number16(const char* name, int16_t fallback) {
-        return static_cast<int16_t>(number(name, fallback, INT16_MIN, INT16_MAX));
-    }
-    int32_t required(const char* name, int32_t low, int32_t high) {
-        if (!has()) throw UsageError(std::string("missing argument ") + name);
-        return number(name, 0, low, high);
-    }
-    bool boolean(const char* name, bool fallback) {
-        if (!has()) return fallback;
-        const std::string& word = args_[next_++];
-        if (word == "true") return true;
-        if (word == "false") return false;
-        throw UsageError(std::string(name) + ": true or false, not " + word);
-    }
-    // Variants take the text as it is: the method reads it as a number.
-    Variant variant(const Variant& fallback) { return has() ? Variant(args_[next_++]) : fallback; }
-
-    void finish() const {
-        if (next_ < args_.size()) throw UsageError("too many arguments from " + args_[next_]);
-    }
-
-private:
-    bool has() const { return next_ < args_.size(); }
-    const Args& args_;
-    std::size_t next_ = 1;  // args_[0] is the method
-};
 
 const char* word(bool value) { return value ? "true" : "false"; }
 
@@ -338,7 +290,7 @@ int cmdStepper(Kinvora& lib, const Args& args) {
     if (args.empty()) return stepperUsage();
     for (const auto& m : methods()) {
         if (args[0] != m.name) continue;
-        ArgReader reader(args);
+        ArgReader reader(args, 1);  // args[0] is the method
         int code = 0;
         try {
             code = m.run(*lib.Stepper(), reader);

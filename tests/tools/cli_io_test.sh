@@ -20,8 +20,8 @@ expect 2 '' '^error -2147221501 \(vukIOCLib\.Buzzer\): The parameter <intTime> i
     -- --device "$dev" io Buzzer A 0
 expect 2 '' '^error -2147221502 \(vukIOCLib\.SetOutput\)' -- --device "$dev" io SetOutput A 256
 # Usage errors.
-expect 2 '' 'intOutStateMask must be a 16-bit integer' -- --device "$dev" io SetOutput A 70000
-expect 2 '' 'intOutStateMask must be a 16-bit integer' -- --device "$dev" io SetOutput A x
+expect 2 '' 'intOutStateMask: not a whole number from -32768 to 32767' -- --device "$dev" io SetOutput A 70000
+expect 2 '' 'intOutStateMask: not a whole number from -32768 to 32767' -- --device "$dev" io SetOutput A x
 expect 2 '' 'too many arguments' -- --device "$dev" io GetInput A B
 expect 2 '' "unknown method 'Nope'" -- --device "$dev" io Nope
 expect 2 '' 'GetEncoderSpeed' -- --device "$dev" io
