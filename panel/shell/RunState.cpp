@@ -1,13 +1,13 @@
 #include "shell/RunState.h"
 
-std::unique_ptr<kinvora::Kinvora> gLib;
-std::unique_ptr<kinvora::Kinvora> gLibWait;
+kinvora::Kinvora* gLib = nullptr;
+kinvora::Kinvora* gLibWait = nullptr;
 std::shared_ptr<kinvora::CStepper> gStepper;
 std::shared_ptr<kinvora::CIOController> gIOController;
 
 kinvora::Kinvora& LibObject() {
     if (!gLib) {
-        gLib = std::make_unique<kinvora::Kinvora>();
+        gLib = new kinvora::Kinvora();
         gStepper = gLib->Stepper();
         gIOController = gLib->IOController();
     }
@@ -15,7 +15,7 @@ kinvora::Kinvora& LibObject() {
 }
 
 kinvora::Kinvora& LibWaitObject() {
-    if (!gLibWait) gLibWait = std::make_unique<kinvora::Kinvora>();
+    if (!gLibWait) gLibWait = new kinvora::Kinvora();
     return *gLibWait;
 }
 

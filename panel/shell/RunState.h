@@ -29,8 +29,11 @@ inline constexpr int16_t kActionInitialize = -3;
 inline constexpr int16_t kActionMiniTerminalSend = -2;
 inline constexpr int16_t kActionStopAll = -1;
 
-extern std::unique_ptr<kinvora::Kinvora> gLib;
-extern std::unique_ptr<kinvora::Kinvora> gLibWait;
+// Both front objects are kept until the process ends and never destroyed:
+// destroying one closes the shared port, and at exit the library's own state
+// may already be gone.
+extern kinvora::Kinvora* gLib;
+extern kinvora::Kinvora* gLibWait;
 extern std::shared_ptr<kinvora::CStepper> gStepper;
 extern std::shared_ptr<kinvora::CIOController> gIOController;
 

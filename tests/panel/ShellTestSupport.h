@@ -1,0 +1,99 @@
+#pragma once
+// Helpers for the panel shell's tests: a fresh run state with its own
+// settings file, modal windows answered from a timer, and a simulated net on COM1.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include <stdlib.h>
+
+#include <functional>
+#include <memory>
+
+#include "Server.h"
+#include "shell/QtEventPump.h"
+#include "shell/RunState.h"
+#include "shell/Settings.h"
+#include "shell/modMsgBar.h"
+
+namespace shelltest {
+
+// A clean start: flags cleared, settings in a temporary folder, the Qt pump
+// installed for the library's waits.
+class RunScope {
+public:
+    RunScope() {
+        ResetRunState();
+        gMsgBar = MsgBarInfo{};
+        SetSettingsFile(dir_.filePath(QStringLiteral("settings.ini")));
+        kinvora::setEventPump(&pump_);
+    }
+    ~RunScope() {
+        kinvora::setEventPump(nullptr);
+        SetSettingsFile(QString());
+    }
+    QString settings() const { return dir_.filePath(QStringLiteral("settings.ini")); }
+    QString folder() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QtEventPump pump_;
+};
+
+// Runs `fn` on the next modal window of type T once it is up (polled every
+// 20 ms, for up to 10 s). Several answers queue up in order of calling.
+template <class T>
+void onModal(std::function<void(T*)> fn) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, fn] {
+        T* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            fn(w);
+        } else if (++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+            qWarning("no modal window came up");
+        }
+    });
+    timer->start();
+}
+
+template <class T>
+T* child(QWidget* parent, const QString& name) {
+    T* w = parent->findChild<T*>(name);
+    if (!w) qWarning("no control named %s", qPrintable(name));
+    return w;
+}
+
+// A simulated RS232 chain on COM1 (boards A, B, C, D in chain order).
+inline std::unique_ptr<kinvora::sim::Server> startSimOnCom1(const std::string& boards = "KRO,VAKT,RUNA,DOMA") {
+    kinvora::sim::ServerOptions o;
+    o.wiring = kinvora::sim::Wiring::RS232;
+    o.boards = boards;
+    auto server = std::make_unique<kinvora::sim::Server>(o);
+    ::setenv("KINVORA_COM1", server->slavePath().c_str(), 1);
+    server->start();
+    return server;
+}
+
+// Bytes the host wrote since the last call, waiting up to 2 s for `atLeast`.
+inline std::string wire(kinvora::sim::Server& sim, std::size_t atLeast = 1) {
+    std::string got;
+    QElapsedTimer t;
+    t.start();
+    do {
+        got += sim.withNet([](kinvora::sim::Net& n) { return n.takeWire(); });
+        if (got.size() >= atLeast) break;
+        QTest::qWait(5);
+    } while (t.elapsed() < 2000);
+    return got;
+}
+
+}  // namespace shelltest

@@ -1,0 +1,209 @@
+// Start-up pieces and the main loop's step: the command line, the dispatch of
+// the pending-action word, and the mini terminal's request against the simulator.
+#include <QLineEdit>
+#include <QtTest>
+
+#include "ShellTestSupport.h"
+#include "shell/SubMain.h"
+#include "shell/frmMiniTerminal.h"
+#include "shell/modProcess.h"
+
+using namespace shelltest;
+
+class TestProcess : public QObject {
+    Q_OBJECT
+    std::unique_ptr<RunScope> run;
+    std::unique_ptr<kinvora::sim::Server> sim;
+    std::unique_ptr<frmMiniTerminal> terminal;
+    QStringList calls;
+
+    void recordHooks() {
+        calls.clear();
+        gBoardHooks.SwitchSelectedBoard = [this] { calls << "switch"; };
+        gBoardHooks.ExecKROAction = [this](int16_t c) { calls << QString("KRO %1").arg(c); };
+        gBoardHooks.ExecVAKTAction = [this](int16_t c) { calls << QString("VAKT %1").arg(c); };
+        gBoardHooks.ExecRUNAAction = [this](int16_t c) { calls << QString("RUNA %1").arg(c); };
+        gBoardHooks.ExecDOMAAction = [this](int16_t c) { calls << QString("DOMA %1").arg(c); };
+        gBoardHooks.PollKRO = [this] { calls << "poll KRO"; };
+        gBoardHooks.PollVAKT = [this] { calls << "poll VAKT"; };
+        gBoardHooks.PollRUNA = [this] { calls << "poll RUNA"; };
+        gBoardHooks.PollDOMA = [this] { calls << "poll DOMA"; };
+    }
+
+    void send(const QString& typed) {
+        txtCMDTx->setText(typed);
+        txtCMDRx->setText("stale");
+        PendingAction = kActionMiniTerminalSend;
+        ProcessStep();
+        QCOMPARE(PendingAction, int16_t(0));
+    }
+
+private slots:
+    void initTestCase() {
+        sim = startSimOnCom1();
+        run = std::make_unique<RunScope>();
+        terminal = std::make_unique<frmMiniTerminal>();
+        txtCMDTx = terminal->txtCMDTx();
+        txtCMDRx = terminal->txtCMDRx();
+    }
+    void init() {
+        ResetRunState();
+        recordHooks();
+        LibObject().setCOMPort(1);
+        if (!LibObject().COMPortOpen()) LibObject().setCOMPortOpen(true);
+        wire(*sim, 0);
+    }
+    void cleanupTestCase() {
+        gBoardHooks = BoardHooks{};
+        terminal.reset();
+        if (gLib && gLib->COMPortOpen()) gLib->setCOMPortOpen(false);
+        run.reset();
+        sim.reset();
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");  // letter=value, in order
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("q2") << "/q2" << QStringList{"q=2"};
+        QTest::newRow("double slash") << "//q1" << QStringList{"q=1"};
+        QTest::newRow("text before the first slash") << "ab/q0" << QStringList{"a=b", "q=0"};
+        QTest::newRow("value keeps its blanks") << "/q2 /x" << QStringList{"q=2 ", "x="};
+        QTest::newRow("letters are case-sensitive") << "/q1/Q2" << QStringList{"q=1", "Q=2"};
+        QTest::newRow("a letter twice keeps the last") << "/q1/q2" << QStringList{"q=2"};
+    }
+    void commandLine() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        gdicCmdLine.Add("z", "left over");
+        ParseCommandLine(text);
+        QStringList got;
+        for (std::size_t i = 0; i < gdicCmdLine.Count(); ++i)
+            got << QString::fromStdString(gdicCmdLine.KeyAt(i) + "=" + gdicCmdLine.ValueAt(i));
+        QCOMPARE(got, expected);
+    }
+
+    void boardActions_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("0 is nothing pending") << 0 << 1 << QStringList{"poll KRO"};
+        QTest::newRow("KRO range") << 11 << 1 << QStringList{"KRO 11", "poll KRO"};
+        QTest::newRow("VAKT range") << 69 << 2 << QStringList{"VAKT 69", "poll VAKT"};
+        QTest::newRow("RUNA range") << 149 << 3 << QStringList{"RUNA 149", "poll RUNA"};
+        QTest::newRow("DOMA range") << 150 << 4 << QStringList{"DOMA 150", "poll DOMA"};
+        QTest::newRow("200 discarded") << 200 << 1 << QStringList{"poll KRO"};
+        QTest::newRow("-4 discarded") << -4 << 1 << QStringList{"poll KRO"};
+        QTest::newRow("unknown board polls nothing") << 5 << 0 << QStringList{"KRO 5"};
+    }
+    void boardActions() {
+        QFETCH(int, code);
+        QFETCH(int, mode);
+        QFETCH(QStringList, expected);
+        gbNetReady = gbBoardReady = true;
+        SelectedBoard = {mode, "A"};
+        PendingAction = static_cast<int16_t>(code);
+        ProcessStep();
+        QCOMPARE(calls, expected);
+        QCOMPARE(PendingAction, int16_t(0));
+    }
+
+    void boardRequestsDroppedUntilReady_data() {
+        QTest::addColumn<bool>("netReady");
+        QTest::addColumn<bool>("boardReady");
+        QTest::newRow("no net") << false << true;
+        QTest::newRow("board not ready") << true << false;
+    }
+    void boardRequestsDroppedUntilReady() {
+        QFETCH(bool, netReady);
+        QFETCH(bool, boardReady);
+        gbNetReady = netReady;
+        gbBoardReady = boardReady;
+        SelectedBoard = {1, "A"};
+        PendingAction = 11;
+        ProcessStep();
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(PendingAction, int16_t(0));
+        QVERIFY(!StepHasWork());
+    }
+
+    void boardSwitchDropsTheRequest() {
+        gbNetReady = gbBoardChange = true;
+        gbBoardReady = false;
+        SelectedBoard = {2, "B"};
+        PendingAction = 60;
+        QVERIFY(StepHasWork());
+        ProcessStep();
+        QCOMPARE(calls, (QStringList{"switch", "poll VAKT"}));
+        QVERIFY(gbBoardReady);
+        QVERIFY(!gbBoardChange);
+    }
+
+    void idleLoopHasNoWork() {
+        QVERIFY(!StepHasWork());
+        PendingAction = kActionStopAll;
+        QVERIFY(StepHasWork());
+        PendingAction = 0;
+        gbNetReady = gbBoardReady = true;
+        SelectedBoard = {3, "C"};
+        QVERIFY(StepHasWork());
+    }
+
+    void stopAllReachesEveryBoardWithoutANet() {
+        txtCMDRx->setText("old answer");
+        PendingAction = kActionStopAll;
+        ProcessStep();
+        QCOMPARE(wire(*sim, 3), std::string("\x1b \n"));
+        QVERIFY(txtCMDRx->text().isEmpty());
+        QCOMPARE(PendingAction, int16_t(0));
+    }
+
+    void miniTerminal_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("command only") << "X" << QByteArray("AX \n");
+        QTest::newRow("command letter repeated") << "AXA" << QByteArray("AA X\n");
+        QTest::newRow("command and parameter") << "V19" << QByteArray("AV 19\n");
+        QTest::newRow("blanks trimmed") << "V 19 " << QByteArray("AV 19\n");
+    }
+    void miniTerminal() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, frame);
+        SelectedBoard = {1, " A "};
+        send(typed);
+        QCOMPARE(QByteArray::fromStdString(wire(*sim, frame.size())), frame);
+        // The same exchange straight through the library gives the same answer.
+        std::string expected;
+        const QByteArray body = frame.mid(1, frame.size() - 2);
+        QCOMPARE(LibObject().SendCMDEx("A", body.left(1).toStdString(), body.mid(2).toStdString(), expected), 0);
+        wire(*sim, 0);
+        QCOMPARE(txtCMDRx->text(), QString::fromStdString(expected));
+    }
+
+    void emptyCommandSendsNothing() {
+        send(QString());
+        QVERIFY(txtCMDRx->text().isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(wire(*sim, 0), std::string());
+    }
+
+    void noBoardSelectedSendsWithoutAddress() {
+        SelectedBoard = {};
+        txtCMDTx->setText("Z");
+        PendingAction = kActionMiniTerminalSend;
+        ProcessStep();
+        QCOMPARE(wire(*sim, 3).substr(0, 3), std::string("Z \n"));
+        // The chain hands the unaddressed frame back: a bare echo, no answer.
+        QCOMPARE(txtCMDRx->text(), QString());
+    }
+
+    void closedPortShowsErrorMinusOne() {
+        LibObject().setCOMPortOpen(false);
+        SelectedBoard = {1, "A"};
+        send("X");
+        QCOMPARE(txtCMDRx->text(), QString("error n. -1"));
+    }
+};
+
+QTEST_MAIN(TestProcess)
+#include "tst_shell_process.moc"
