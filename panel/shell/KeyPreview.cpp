@@ -16,11 +16,12 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != window_) return false;
-    // A key event travels from the focus widget up to the window; take it once,
+    // A key event travels from its receiver up to the window; take it once,
     // where it starts.
-    QWidget* focus = QApplication::focusWidget();
-    const bool focusHere = focus && focus->window() == window_;
-    if (focusHere ? widget != focus : widget != window_) return false;
+    if (event == lastEvent_ && lastReceiver_ && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_))
+        return false;
+    lastEvent_ = event;
+    lastReceiver_ = widget;
     handler_(static_cast<QKeyEvent*>(event), type == QEvent::KeyPress);
     return false;
 }

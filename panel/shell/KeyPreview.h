@@ -2,6 +2,7 @@
 // Shows a window every key before its controls see it (the controls still
 // get it afterwards), whichever control has the focus.
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -20,4 +21,7 @@ protected:
 private:
     QWidget* window_;
     Handler handler_;
+    // The event last handled and where: it travels on to the parents.
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
 };
