@@ -13,13 +13,13 @@ namespace {
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setWordWrap(true);
     return l;
 }
 
 QGroupBox* frame(QWidget* parent, const char* name) {
     auto* f = new QGroupBox(parent);
     f->setObjectName(QString::fromLatin1(name));
+    f->setMinimumWidth(360);
     return f;
 }
 
@@ -90,7 +90,6 @@ frmConnectionSettings::frmConnectionSettings(QWidget* owner) : DialogPattern(own
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     root->addLayout(buttons);
-    setMinimumWidth(340);
 
     // Load: port 1, RS232, first address "a".
     cmbCOMPort_->setCurrentIndex(0);

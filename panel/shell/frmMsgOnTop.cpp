@@ -30,6 +30,7 @@ frmMsgOnTop::frmMsgOnTop(QWidget* mainWindow)
     lblMsg_ = new QLabel(this);
     lblMsg_->setObjectName(QStringLiteral("lblMsg"));
     lblMsg_->setWordWrap(true);
+    lblMsg_->setFont(f);
     lblMsg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ProgressBar1_ = new QProgressBar(this);
     ProgressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -73,7 +74,8 @@ void frmMsgOnTop::RedrawsAll() {
     int labelHeight = 0;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QRect r = fm.boundingRect(QRect(0, 0, labelWidth, 100000), Qt::TextWordWrap, line);
-        labelHeight += std::max(r.height(), fm.height());
+        const int rows = std::max(1, (r.height() + fm.lineSpacing() / 2) / fm.lineSpacing());
+        labelHeight += rows * fm.lineSpacing();
     }
     lblMsg_->setGeometry(3, top, labelWidth, labelHeight);
 

@@ -237,7 +237,7 @@ private slots:
         auto* label = child<QLabel>(&w, "lblMsg");
         auto* cancel = child<QPushButton>(&w, "cmdCancel");
         auto* bar = child<QProgressBar>(&w, "ProgressBar1");
-        const int line = QFontMetrics(label->font()).height();
+        const int line = QFontMetrics(label->font()).lineSpacing();
 
         w.setMessaggio("No device found");
         w.RedrawsAll();
