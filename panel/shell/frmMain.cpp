@@ -407,7 +407,7 @@ void frmMain::DlgQueryExit_ExitWithOK(int iSysAction) {
 void frmMain::DlgQueryExit_ExitWithCancel() { queryExitCancelled_ = true; }
 
 bool frmMain::Processo_di_Inizializzazione() {
-    if (netList_) netList_->hide();
+    if (netList_) netList_->close();
     SetConnectionSettings();
     const bool cancelled = connectionCancelled_;
     // The search for boards and the NET list are built after a confirmed
@@ -473,7 +473,11 @@ void frmMain::placeMessageBar() {
 
 void frmMain::tmrGUI_Timer() {
     if (bTiming_) {
-        if ((TimeOfDaySeconds() - gMsgBar.MsgStart) * 1000 > gMsgBar.MsgDurationMs) {
+        // The start is a time of day: a message posted before midnight keeps
+        // counting after it.
+        float elapsed = TimeOfDaySeconds() - gMsgBar.MsgStart;
+        if (elapsed < 0) elapsed += 86400.0f;
+        if (elapsed * 1000 > gMsgBar.MsgDurationMs) {
             bTiming_ = false;
             gMsgBar.MsgTimed = false;
             gMsgBar.MsgActive = false;

@@ -3,6 +3,11 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <poll.h>
+
+#include <thread>
+#include <unistd.h>
+
 #include "ShellTestSupport.h"
 #include "shell/SubMain.h"
 #include "shell/frmMiniTerminal.h"
@@ -195,6 +200,62 @@ private slots:
         QCOMPARE(wire(*sim, 3).substr(0, 3), std::string("Z \n"));
         // The chain hands the unaddressed frame back: a bare echo, no answer.
         QCOMPARE(txtCMDRx->text(), QString());
+    }
+
+    // The library's waits: they end when the port has data, when an event
+    // has been handled, or at the deadline.
+    void eventPumpWakesOnDataEventsAndDeadline() {
+        QtEventPump pump;
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        // Written by another thread: no event of ours marks its arrival.
+        std::thread writer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            [[maybe_unused]] auto n = ::write(fds[1], "x", 1);
+        });
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 0) == 1) break;
+            pump.waitUntil(fds[0], kinvora::Clock::now() + std::chrono::seconds(5));
+        }
+        writer.join();
+        QVERIFY2(t.elapsed() < 2000, "woke on data");
+        ::close(fds[0]);
+        ::close(fds[1]);
+
+        bool fired = false;
+        QTimer::singleShot(50, [&] { fired = true; });
+        t.restart();
+        while (!fired && t.elapsed() < 5000) pump.waitUntil(-1, kinvora::Clock::now() + std::chrono::seconds(5));
+        QVERIFY(fired);
+        QVERIFY2(t.elapsed() < 2000, "woke on an event");
+
+        t.restart();
+        pump.waitUntil(-1, kinvora::Clock::now() + std::chrono::milliseconds(150));
+        QVERIFY(t.elapsed() < 2000);
+        pump.waitUntil(-1, kinvora::Clock::now() - std::chrono::seconds(1));  // past: returns at once
+    }
+
+    // The idle loop sleeps, yet serves a request posted by a window handler.
+    void mainLoopServesRequestsPostedWhileIdle() {
+        txtCMDRx->setText("old answer");
+        QTimer::singleShot(100, [] { PendingAction = kActionStopAll; });
+        QTimer::singleShot(400, [] { gbExitRequest = true; });
+        QElapsedTimer t;
+        t.start();
+        RunMainLoop();
+        QVERIFY(t.elapsed() < 3000);
+        QCOMPARE(wire(*sim, 3), std::string("\x1b \n"));
+        QVERIFY(txtCMDRx->text().isEmpty());
+    }
+
+    void settingsBesideTheProgramWhenWritable() {
+        SetSettingsFile(QString());
+        const QString path = SettingsFile();
+        QCOMPARE(path, QDir(QCoreApplication::applicationDirPath()).filePath("settings.ini"));
+        SetSettingsFile(run->settings());
     }
 
     void closedPortShowsErrorMinusOne() {
