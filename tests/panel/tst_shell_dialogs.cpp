@@ -16,6 +16,7 @@
 #include "ShellTestSupport.h"
 #include "common/TipsTricks.h"
 #include "common/frmAbout.h"
+#include "shell/modMsgBar.h"
 #include "shell/frmConnectionSettings.h"
 #include "shell/frmMain.h"
 #include "shell/frmMiniTerminal.h"
@@ -303,6 +304,14 @@ private slots:
         main.show();
         QTest::qWait(800);
         grab(&main, "frmMain");
+        // Longest texts the header and the connection strip show.
+        child<QLabel>(&main, "lblBoardAddress")->setText(" z");
+        child<QLabel>(&main, "lblBoardCategory")->setText(" I/O Controller");
+        child<QLabel>(&main, "lblBoardName")->setText(" Feeder of line 2, left axis");
+        child<QLabel>(&main, "lblInfoConnection")->setText("COM16 (Close), RS485, a");
+        SetMsgBar("WARNING! Could be switch off or not connected to PC.", "Check and retry.", true, false, 0, 0);
+        QTest::qWait(800);
+        grab(&main, "frmMainFilled");
         main.Press_ToolbarAction("Mini Terminal");
         main.miniTerminal()->txtCMDTx()->setText("X");
         main.miniTerminal()->txtCMDRx()->setText("error n. -3");
