@@ -410,8 +410,8 @@ bool frmMain::Processo_di_Inizializzazione() {
     if (netList_) netList_->close();
     SetConnectionSettings();
     const bool cancelled = connectionCancelled_;
-    // The search for boards and the NET list are built after a confirmed
-    // connection; until then initialization ends with the open port.
+    // Searching the net for boards and listing them is not built yet: for now
+    // the initialization ends with the connection.
     if (DlgMsgOnTop_) {
         DlgMsgOnTop_->close();
         DlgMsgOnTop_->deleteLater();

@@ -17,7 +17,6 @@ constexpr int kWindowWidth = 380;
 frmMsgOnTop::frmMsgOnTop(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmMsgOnTop"));
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
     setCursor(Qt::WaitCursor);
     QFont f = font();
     f.setPointSizeF(9.75);
