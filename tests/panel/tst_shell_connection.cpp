@@ -113,9 +113,9 @@ private slots:
 
     void cancelRestoresTheEarlierPort() {
         QList<Seen> seen;
-        answerDialogs({{1, 0, "a"}}, &seen);
+        answerDialogs({{1, 0, "b"}}, &seen);
         initialize();
-        QCOMPARE(connectionLabel(), QString("COM1 (Open), RS232, a"));
+        QCOMPARE(connectionLabel(), QString("COM1 (Open), RS232, b"));
         std::string answer;
         QCOMPARE(LibObject().SendCMDEx("A", "X", "", answer), 0);
 
@@ -123,7 +123,7 @@ private slots:
         answerDialogs({{2, 1, "c"}, {0, 0, "", false}}, &seen);
         QVERIFY(main->Processo_di_Inizializzazione());  // cancelled
         QCOMPARE(seen.size(), 2);
-        QCOMPARE(seen[0].first, QString("a"));          // the address confirmed last
+        QCOMPARE(seen[0].first, QString("b"));          // the address confirmed last, not "a"
         QCOMPARE(seen[1].port, 2);
         QCOMPARE(seen[1].mode, 1);
         QCOMPARE(seen[1].first, QString("c"));
