@@ -8,9 +8,12 @@
 namespace kinvora::link {
 
 namespace {
+// Never destroyed: a front object that outlives main() (a global of the
+// client's) still finds the slot when it terminates. The system closes the
+// port's descriptor at exit.
 std::unique_ptr<PortHost>& hostSlot() {
-    static std::unique_ptr<PortHost> slot;
-    return slot;
+    static auto* slot = new std::unique_ptr<PortHost>;
+    return *slot;
 }
 
 Error withSource(const Error& e, const char* source) {
