@@ -239,8 +239,11 @@ void CDisplayLCD::onTextChanged() {
 }
 
 bool CDisplayLCD::eventFilter(QObject* watched, QEvent* event) {
-    // A box being destroyed is only a QWidget any more: leave it alone.
-    if (!m_tb || !qobject_cast<QPlainTextEdit*>(m_tb.data())) return false;
+    // A box being destroyed is only a QWidget any more: leave it (and its
+    // viewport) alone, and test that before touching m_tb, whose read casts.
+    const bool partOfABox = qobject_cast<QPlainTextEdit*>(watched) ||
+                            (watched->parent() && qobject_cast<QPlainTextEdit*>(watched->parent()));
+    if (!partOfABox || !m_tb) return false;
     if (watched == m_tb && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Tab keeps moving the focus between controls.

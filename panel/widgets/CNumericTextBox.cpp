@@ -258,7 +258,7 @@ bool CNumericTextBox::eventFilter(QObject* watched, QEvent* event) {
     }
     // While the field is being destroyed it is only a QWidget any more (and
     // clears its focus): leave it alone.
-    if (watched != m_field || !qobject_cast<QLineEdit*>(watched)) return false;
+    if (!qobject_cast<QLineEdit*>(watched) || watched != m_field) return false;
 
     if (event->type() == QEvent::FocusIn) {
         m_hasFocus = true;
