@@ -36,9 +36,10 @@ Result CIOController::GetInputChange(int16_t& intRiseEdge, int16_t& intFallEdge,
     intFallEdge = 0;
     std::string answer;
     const int32_t result = send(strDevAddress, "C", "", answer);
-    // Rising edges, one space, falling edges; anything else is unreadable.
+    // Rising edges, one space, falling edges; anything else is unreadable,
+    // a further space in the second part included.
     const auto space = answer.find(' ');
-    if (space == std::string::npos) return -4;
+    if (space == std::string::npos || answer.find(' ', space + 1) != std::string::npos) return -4;
     const auto rise = toInt16(answer.substr(0, space));
     const auto fall = toInt16(answer.substr(space + 1));
     if (!rise || !fall) return -4;
