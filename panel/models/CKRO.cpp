@@ -128,6 +128,7 @@ void CKRO::Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) {
         showBoxes(*v, {{V::MpJOGSpeed0, &p_.JogSpeed}, {V::MpDivisorFactor0, &p_.DivisorFactor}});
         showCommonInputs(*v);
         v->setOptionSelected(V::EnablePolarity, p_.EnablePolarity ? 1 : 0, true);
+        showAutoPowerDown(*v);
         v->setOptionSelected(V::LimitSwitchPolarity, p_.LimitSwitchPolarity ? 1 : 0, true);
         showPortSwitches(*v);
     }

@@ -134,6 +134,7 @@ void CVAKT::Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) {
         showBoxes(*v, {{V::McManualSpeed, &p_.ManualSpeed}});
         // Only "Active H" is set; deselecting it may leave neither option selected.
         v->setOptionSelected(V::EnablePolarity, 1, p_.EnablePolarity);
+        showAutoPowerDown(*v);
         v->setOptionSelected(V::LimitSwitchPolarity, 1, p_.LimitSwitchPolarity);
     }
     if (bUpdateDataOutput) {

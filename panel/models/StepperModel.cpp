@@ -143,8 +143,11 @@ void StepperModel::showCommonInputs(StepperView& v) {
     v.setOptionSelected(V::MpMoveConstSpeedDirection, p_.ConstantSpeedDirectionCW ? 0 : 1, true);
     v.setOptionSelected(V::MpHomingDirection, p_.FindHomeDirectionCW ? 0 : 1, true);
     showBoxes(v, {{V::McSetOrigin, &p_.SetOrigin}});
+}
+
+void StepperModel::showAutoPowerDown(StepperView& v) {
     // Ticked means power-down active, which the property holds as false.
-    v.setChecked(V::AutoPowerDown, !p_.AutoPowerDown);
+    v.setChecked(StepperView::AutoPowerDown, !p_.AutoPowerDown);
 }
 
 void StepperModel::readCommonInputs(const StepperView& v) {

@@ -105,8 +105,11 @@ protected:
     };
     static void showBoxes(StepperView& v, const std::vector<BoxField>& rows);
     static void readBoxes(const StepperView& v, const std::vector<BoxField>& rows);
-    // Entry side of the lists and boxes both pages have (after any list refill).
+    // Entry side of the lists and boxes both pages have (after any list refill),
+    // up to the origin field.
     void showCommonInputs(StepperView& v);
+    // The power-down box, which the pages fill between the two polarity groups.
+    void showAutoPowerDown(StepperView& v);
     void readCommonInputs(const StepperView& v);
     // The RPM label from the values-in-force fields.
     static void showRPM(StepperView& v);

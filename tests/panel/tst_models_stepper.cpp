@@ -82,6 +82,7 @@ private slots:
     void readBackFailuresChangeNothing();
     void kroPageRoundTrip();
     void kroPortSwitchRule();
+    void entryControlsChangeInPageOrder();
     void kroListsWithoutEntry();
     void vaktInitBoardSendsDefaults();
     void vaktPropertiesToBoardFrames();
@@ -373,6 +374,53 @@ void StepperModelsTest::kroPortSwitchRule() {
     QCOMPARE(page.portTicked[3], true);
     m.GUI_to_Properties();
     QCOMPARE(m.IOPort(), int16_t(0b11010));
+}
+
+// The page reacts to each list, option and tick box as it is filled, so the
+// order of those reactions is the order in which the page's controls are filled.
+void StepperModelsTest::entryControlsChangeInPageOrder() {
+    const QStringList hardwareOrder = {
+        QStringLiteral("check %1").arg(V::MpTripPointDisabled),
+        QStringLiteral("option %1").arg(V::MpMoveConstSpeedDirection),
+        QStringLiteral("option %1").arg(V::MpHomingDirection),
+        QStringLiteral("option %1").arg(V::EnablePolarity),
+        QStringLiteral("check %1").arg(V::AutoPowerDown),
+        QStringLiteral("option %1").arg(V::LimitSwitchPolarity),
+    };
+    struct Case {
+        const char* what;
+        std::function<QStringList()> fill;
+        QStringList changes;
+    };
+    const std::vector<Case> cases = {
+        {"KRO, ports last",
+         [] {
+             FakeKROPage page;
+             BindKROView(&page);
+             page.portVisible.fill(false);
+             CKRO m;
+             m.setEnablePolarity(true);
+             m.setLimitSwitchPolarity(true);
+             m.setIOPort(1);
+             m.Properties_to_GUI(true, false);
+             BindKROView(nullptr);
+             return page.changes;
+         },
+         hardwareOrder + QStringList{"port 0"}},
+        {"VAKT",
+         [] {
+             FakeVAKTPage page;
+             BindVAKTView(&page);
+             CVAKT m;
+             m.setEnablePolarity(true);
+             m.setLimitSwitchPolarity(true);
+             m.Properties_to_GUI(true, false);
+             BindVAKTView(nullptr);
+             return page.changes;
+         },
+         hardwareOrder},
+    };
+    for (const Case& c : cases) QCOMPARE_EQ(c.fill().join(", "), c.changes.join(", "));
 }
 
 void StepperModelsTest::kroListsWithoutEntry() {
