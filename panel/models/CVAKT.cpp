@@ -120,14 +120,14 @@ void CVAKT::Board_to_PropertiesAndGUIStatus() {
 
 void CVAKT::Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) {
     StepperView* v = view();
-    if (!v) return;
     using V = StepperView;
     // The list's change reaction refills the resolution list for the drive
-    // type; with the flag off it leaves this model's OnGULType alone.
+    // type; with the flag off it leaves this model's OnGULType alone. The
+    // flag ends up on whether or not a page is there.
     gulChangeEnabled_ = false;
-    v->setListIndex(V::MpOnGULType, p_.OnGULType >= 0 && p_.OnGULType < v->listCount(V::MpOnGULType) ? p_.OnGULType
-                                                                                                    : -1);
+    if (v) selectListEntry(*v, V::MpOnGULType, p_.OnGULType);
     gulChangeEnabled_ = true;
+    if (!v) return;
 
     if (bUpdateDataInput) {
         showCommonInputs(*v);

@@ -532,6 +532,14 @@ void StepperModelsTest::vaktDriveTypeListAndChangeFlag() {
     QCOMPARE(m.OnGULTypeChangeEnabled(), true);
     m.InitProperties();  // leaves the flag alone
     QCOMPARE(m.OnGULTypeChangeEnabled(), true);
+    {
+        // Filling the page turns the flag on even while no page is bound.
+        BindVAKTView(nullptr);
+        CVAKT unshown;
+        unshown.Properties_to_GUI(false, false);
+        QCOMPARE(unshown.OnGULTypeChangeEnabled(), true);
+        BindVAKTView(&page);
+    }
     // An operator's choice now reaches the model.
     m.setOnGULType(1);
     page.setListIndex(V::MpOnGULType, 0);
