@@ -5,19 +5,8 @@
 #include "models/ModelValues.h"
 #include "models/PageViews.h"
 
-namespace {
-
-bool oneOf(double v, std::initializer_list<int> allowed) {
-    for (int a : allowed)
-        if (v == a) return true;
-    return false;
-}
-
-}  // namespace
-
 CKRO::CKRO() {
     auto portRange = [](double v) { return v >= 0 && v <= 31; };
-    auto motorSteps = [](double v) { return oneOf(v, {400, 200, 100, 24, 12}); };
     // In the order of the file keys.
     table_ = {
         {&p_.JogSpeed, 0, "JOGSpeed"},
@@ -26,7 +15,7 @@ CKRO::CKRO() {
         {&p_.AccRampSlope, 5, "AccRampSlope"},
         {&p_.DecRampSlope, 5, "DecRampSlope"},
         {&p_.Resolution, 0, "Resolution"},
-        {&p_.MotorType, 400, "MotorType", motorSteps},
+        {&p_.MotorType, 400, "MotorType", isMotorType},
         {&p_.DivisorFactor, 1, "DivisorFactor"},
         {&p_.HomingSpeed, 800, "HomingSpeed"},
         {&p_.TripPoint, 0, "TripPoint"},
@@ -51,15 +40,7 @@ int32_t CKRO::libBoardType() const { return kinvora::eBoard_KRO; }
 
 StepperView* CKRO::view() const { return BoundKROView(); }
 
-void CKRO::InitBoard() {
-    InitProperties();
-    sendAll(true);
-}
-
-void CKRO::Properties_to_Board() { sendAll(false); }
-
-void CKRO::sendAll(bool withOrigin) {
-    // Every call is made whatever the previous one answered.
+void CKRO::sendSpeeds() {
     kinvora::CStepper& lib = models::stepper();
     const std::string a = address();
     lib.SetJogSpeed(a, kinvora::eBoard_KRO, kinvora::Variant(p_.JogSpeed));
@@ -68,12 +49,6 @@ void CKRO::sendAll(bool withOrigin) {
     lib.SetStartSpeed(a, kinvora::eBoard_KRO, models::toInt32Clamped(p_.StartSpeed));
     lib.SetSlewSpeed(a, kinvora::eBoard_KRO, models::toInt32Clamped(p_.SlewSpeed));
     lib.SetSpeedDivisor(a, kinvora::eBoard_KRO, p_.DivisorFactor);
-    sendRampSlope();
-    sendTripPoint();
-    lib.SetStepResolution(a, kinvora::eBoard_KRO, p_.Resolution);
-    sendHWParameters();
-    if (withOrigin) sendOrigin();
-    lib.SetPort(a, kinvora::eBoard_KRO, p_.MaskIOPort, p_.IOPort);
 }
 
 void CKRO::Board_to_PropertiesAndGUIStatus() {
@@ -96,12 +71,7 @@ void CKRO::Board_to_PropertiesAndGUIStatus() {
     bool halfStep = false, enable = false, quarterStep = false, home = false, limitA = false, limitB = false;
     if (lib.ReadLimitSwitch_for_KRO(&halfStep, &enable, &quarterStep, &home, &limitA, &limitB, trimmedAddress()) ==
         0) {
-        if (v) {
-            v->setLampColour(StepperView::LEDLimitSwitch, 0, enable ? kColourGreen : kColourDarkGreen);
-            v->setLampColour(StepperView::LEDLimitSwitch, 1, home ? kColourGreen : kColourDarkGreen);
-            v->setLampColour(StepperView::LEDLimitSwitch, 2, limitA ? kColourGreen : kColourDarkGreen);
-            v->setLampColour(StepperView::LEDLimitSwitch, 3, limitB ? kColourGreen : kColourDarkGreen);
-        }
+        showLimitSwitchLamps(enable, home, limitA, limitB);
         p_.Resolution = static_cast<int16_t>(2 * (quarterStep ? 1 : 0) + (halfStep ? 1 : 0));
     }
 }

@@ -15,8 +15,6 @@ public:
     // Bit i set: port i+1 is an input, not settable from the page. 0..31, else ignored.
     STEPPER_PROPERTY(int16_t, MaskIOPort)
 
-    void InitBoard() override;
-    void Properties_to_Board() override;
     void Board_to_PropertiesAndGUIStatus() override;
     void Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) override;
     void GUI_to_Properties() override;
@@ -26,8 +24,10 @@ public:
 protected:
     int32_t libBoardType() const override;
     StepperView* view() const override;
+    void sendSpeeds() override;
+    int32_t resolutionToSend() const override { return p_.Resolution; }
+    int16_t portMaskToSend() const override { return p_.MaskIOPort; }
 
 private:
-    void sendAll(bool withOrigin);
     void showPortSwitches(StepperView& v);
 };

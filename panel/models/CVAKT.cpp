@@ -9,22 +9,13 @@
 
 namespace {
 
-bool oneOf(double v, std::initializer_list<int> allowed) {
-    for (int a : allowed)
-        if (v == a) return true;
-    return false;
-}
-
 // Speeds above the board's top speed go out as the top speed.
 int32_t speedToSend(double speed) { return models::toInt32Clamped(std::min(speed, CVAKT::kMaxSpeed)); }
-
-uint32_t greenLamp(bool lit) { return lit ? kColourGreen : kColourDarkGreen; }
 
 }  // namespace
 
 CVAKT::CVAKT() {
     auto zeroOrOne = [](double v) { return v == 0 || v == 1; };
-    auto motorSteps = [](double v) { return oneOf(v, {400, 200, 100, 24, 12}); };
     // The resolution list of the drive type: 14 entries on GUL-A, 3 on GUL-B.
     auto resolution = [this](double v) {
         if (p_.OnGULType == 0) return v >= 0 && v <= 13;
@@ -39,7 +30,7 @@ CVAKT::CVAKT() {
         {&p_.AccRampSlope, 5, "AccRampSlope"},
         {&p_.DecRampSlope, 5, "DecRampSlope"},
         {&p_.Resolution, 0, "Resolution", resolution},
-        {&p_.MotorType, 400, "MotorType", motorSteps},
+        {&p_.MotorType, 400, "MotorType", isMotorType},
         {&p_.HomingSpeed, 800, "HomingSpeed"},
         {&p_.TripPoint, 0, "TripPoint"},
         {&p_.TripPointOFF, 1, "TripPointOFF"},
@@ -65,26 +56,15 @@ int32_t CVAKT::libBoardType() const {
 
 StepperView* CVAKT::view() const { return BoundVAKTView(); }
 
-void CVAKT::InitBoard() {
-    InitProperties();
-    sendAll(true);
+void CVAKT::sendSpeeds() {
+    kinvora::CStepper& lib = models::stepper();
+    lib.SetStartSpeed(address(), libBoardType(), speedToSend(p_.StartSpeed));
+    lib.SetSlewSpeed(address(), libBoardType(), speedToSend(p_.SlewSpeed));
 }
 
-void CVAKT::Properties_to_Board() { sendAll(false); }
-
-void CVAKT::sendAll(bool withOrigin) {
-    kinvora::CStepper& lib = models::stepper();
-    const std::string a = address();
-    const int32_t type = libBoardType();
-    lib.SetStartSpeed(a, type, speedToSend(p_.StartSpeed));
-    lib.SetSlewSpeed(a, type, speedToSend(p_.SlewSpeed));
-    sendRampSlope();
-    sendTripPoint();
+int32_t CVAKT::resolutionToSend() const {
     // The library takes step sizes; GUL-A's list starts at the half step.
-    lib.SetStepResolution(a, type, type == kinvora::eBoard_VAKT_on_A ? p_.Resolution + 1 : p_.Resolution);
-    sendHWParameters();
-    if (withOrigin) sendOrigin();
-    lib.SetPort(a, type, 0, p_.IOPort);
+    return libBoardType() == kinvora::eBoard_VAKT_on_A ? p_.Resolution + 1 : p_.Resolution;
 }
 
 void CVAKT::Board_to_PropertiesAndGUIStatus() {
@@ -106,12 +86,8 @@ void CVAKT::Board_to_PropertiesAndGUIStatus() {
     readPosition();
 
     bool enable = false, home = false, limitA = false, limitB = false;
-    if (lib.ReadLimitSwitch_for_VAKT(&enable, &home, &limitA, &limitB, trimmedAddress()) == 0 && v) {
-        v->setLampColour(StepperView::LEDLimitSwitch, 0, greenLamp(enable));
-        v->setLampColour(StepperView::LEDLimitSwitch, 1, greenLamp(home));
-        v->setLampColour(StepperView::LEDLimitSwitch, 2, greenLamp(limitA));
-        v->setLampColour(StepperView::LEDLimitSwitch, 3, greenLamp(limitB));
-    }
+    if (lib.ReadLimitSwitch_for_VAKT(&enable, &home, &limitA, &limitB, trimmedAddress()) == 0)
+        showLimitSwitchLamps(enable, home, limitA, limitB);
 
     bool b0 = false, b1 = false, b2 = false, b3 = false;
     if (lib.ReadResolution_for_VAKT(&b0, &b1, &b2, &b3, trimmedAddress()) == 0)

@@ -20,8 +20,6 @@ public:
     bool OnGULTypeChangeEnabled() const { return gulChangeEnabled_; }
     void setOnGULTypeChangeEnabled(bool enabled) { gulChangeEnabled_ = enabled; }
 
-    void InitBoard() override;
-    void Properties_to_Board() override;
     void Board_to_PropertiesAndGUIStatus() override;
     void Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) override;
     void GUI_to_Properties() override;
@@ -32,9 +30,12 @@ public:
 protected:
     int32_t libBoardType() const override;
     StepperView* view() const override;
+    void sendSpeeds() override;
+    int32_t resolutionToSend() const override;
+    // One port, no mask.
+    int16_t portMaskToSend() const override { return 0; }
 
 private:
-    void sendAll(bool withOrigin);
 
     bool gulChangeEnabled_ = false;
 };

@@ -33,24 +33,35 @@ void StepperModel::Properties_to_FileINI() {
     models::writeSettings(table_, file, fileSection());
 }
 
-void StepperModel::sendRampSlope() {
+void StepperModel::InitBoard() {
+    InitProperties();
+    sendAll(true);
+}
+
+void StepperModel::Properties_to_Board() { sendAll(false); }
+
+void StepperModel::sendAll(bool withOrigin) {
+    kinvora::CStepper& lib = models::stepper();
+    const std::string a = address();
+    sendSpeeds();
     // One slope goes out: the smaller of the two, the acceleration when equal.
-    models::stepper().SetRampSlope(address(), std::min(p_.AccRampSlope, p_.DecRampSlope));
-}
-
-void StepperModel::sendTripPoint() {
+    lib.SetRampSlope(a, std::min(p_.AccRampSlope, p_.DecRampSlope));
     if (p_.TripPointOFF)
-        models::stepper().SetTripPoint(address(), kinvora::Variant(int16_t{0}), false);
+        lib.SetTripPoint(a, kinvora::Variant(int16_t{0}), false);
     else  // a trip point at 0 that is on goes out as "-0"
-        models::stepper().SetTripPoint(address(), kinvora::Variant(p_.TripPoint), true);
+        lib.SetTripPoint(a, kinvora::Variant(p_.TripPoint), true);
+    lib.SetStepResolution(a, libBoardType(), resolutionToSend());
+    lib.SetHWParameters(a, libBoardType(), p_.AutoPowerDown ? 1 : 0, p_.EnablePolarity ? 1 : 0,
+                        p_.LimitSwitchPolarity ? 1 : 0);
+    if (withOrigin) lib.SetOrigin(a, kinvora::Variant(p_.SetOrigin));
+    lib.SetPort(a, libBoardType(), portMaskToSend(), p_.IOPort);
 }
 
-void StepperModel::sendHWParameters() {
-    models::stepper().SetHWParameters(address(), libBoardType(), p_.AutoPowerDown ? 1 : 0,
-                                      p_.EnablePolarity ? 1 : 0, p_.LimitSwitchPolarity ? 1 : 0);
+bool StepperModel::isMotorType(double steps) {
+    for (int allowed : {400, 200, 100, 24, 12})
+        if (steps == allowed) return true;
+    return false;
 }
-
-void StepperModel::sendOrigin() { models::stepper().SetOrigin(address(), kinvora::Variant(p_.SetOrigin)); }
 
 void StepperModel::readParameters() {
     std::string answer;
@@ -100,6 +111,15 @@ void StepperModel::readPosition() {
     if (StepperView* v = view()) {
         v->setLabelText(StepperView::CurrentPos, 1, models::numberText(std::fabs(steps)));
         v->setLabelText(StepperView::CurrentPos, 2, steps >= 0 ? QStringLiteral("+") : QStringLiteral("-"));
+    }
+}
+
+void StepperModel::showLimitSwitchLamps(bool enable, bool home, bool limitA, bool limitB) {
+    if (StepperView* v = view()) {
+        v->setLampColour(StepperView::LEDLimitSwitch, 0, greenLamp(enable));
+        v->setLampColour(StepperView::LEDLimitSwitch, 1, greenLamp(home));
+        v->setLampColour(StepperView::LEDLimitSwitch, 2, greenLamp(limitA));
+        v->setLampColour(StepperView::LEDLimitSwitch, 3, greenLamp(limitB));
     }
 }
 

@@ -68,6 +68,9 @@ public:
     STEPPER_PROPERTY(int16_t, MotorType)
 
     void InitProperties() override;
+    // InitProperties, then the settings to the board with the origin among them.
+    void InitBoard() override;
+    void Properties_to_Board() override;
     void FileINI_to_Properties() override;
     void Properties_to_FileINI() override;
 
@@ -86,17 +89,23 @@ protected:
     // The read-backs pass the address without surrounding blanks.
     std::string trimmedAddress() const { return BoardAddress().trimmed().toStdString(); }
 
-    // Calls both models send alike.
-    void sendRampSlope();
-    void sendTripPoint();
-    void sendHWParameters();
-    void sendOrigin();
+    // The calls that open the sequence sent to the board: the speeds.
+    virtual void sendSpeeds() = 0;
+    // The step resolution as the library takes it.
+    virtual int32_t resolutionToSend() const = 0;
+    // The port mask sent with the port states.
+    virtual int16_t portMaskToSend() const = 0;
+
+    // The motor types a MotorType write accepts (steps per revolution).
+    static bool isMotorType(double steps);
 
     // Read-backs both models make alike; each applies only on result 0.
     void readParameters();
     void readStatus();
     void readMovementStates();
     void readPosition();
+    // Lamps LEDLimitSwitch(0..3), green when the level is high.
+    void showLimitSwitchLamps(bool enable, bool home, bool limitA, bool limitB);
 
     // A numeric field shown from, or read into, a setting.
     struct BoxField {
@@ -118,4 +127,8 @@ protected:
 
     StepperProps p_;
     models::SettingsTable table_;
+
+private:
+    // Every call is made whatever the previous one answered.
+    void sendAll(bool withOrigin);
 };
