@@ -16,12 +16,15 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != window_) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
     // A key event travels from its receiver up to the window; take it once,
-    // where it starts.
-    if (event == lastEvent_ && lastReceiver_ && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_))
+    // where it starts. Successive events may share one address, so the
+    // event's own data tells a travelling event from a new one.
+    const Seen seen{event, type, key->key(), key->modifiers(), key->isAutoRepeat(), key->timestamp()};
+    if (seen == last_ && lastReceiver_ && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_))
         return false;
-    lastEvent_ = event;
+    last_ = seen;
     lastReceiver_ = widget;
-    handler_(static_cast<QKeyEvent*>(event), type == QEvent::KeyPress);
+    handler_(key, type == QEvent::KeyPress);
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Shows a window every key before its controls see it (the controls still
 // get it afterwards), whichever control has the focus.
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 
@@ -22,6 +23,15 @@ private:
     QWidget* window_;
     Handler handler_;
     // The event last handled and where: it travels on to the parents.
-    const QEvent* lastEvent_ = nullptr;
+    struct Seen {
+        const QEvent* event = nullptr;
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat = false;
+        quint64 timestamp = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen last_;
     QPointer<QWidget> lastReceiver_;
 };

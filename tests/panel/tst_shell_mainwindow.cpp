@@ -147,6 +147,14 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), edit);
         QTest::keyClick(edit, Qt::Key_Escape);
         QCOMPARE(PendingAction, int16_t(-1));
+        // Once no control has the focus the window itself receives the keys,
+        // and still acts on each of them.
+        edit->clearFocus();
+        for (int i = 0; i < 2; ++i) {
+            PendingAction = 0;
+            QTest::keyClick(main.get(), Qt::Key_F11);
+            QCOMPARE(PendingAction, int16_t(-3));
+        }
     }
 
     void pageKeysPostOnceWhileHeld() {
