@@ -485,7 +485,7 @@ void frmMain::tmrGUI_Timer() {
             return;
         }
     } else if (gMsgBar.MsgActive) {
-        lblMsgBar_->setText(gMsgBar.Line1 + QLatin1Char('\n') + gMsgBar.Line2);
+        lblMsgBar_->setText(gMsgBar.MsgLine1 + QLatin1Char('\n') + gMsgBar.MsgLine2);
         lblMsgBar_->setVisible(true);
         bTiming_ = gMsgBar.MsgTimed;
     } else {

@@ -7,8 +7,8 @@ MsgBarInfo gMsgBar;
 void SetMsgBar(const QString& line1, const QString& line2, bool show, bool timed, float start,
                float durationMs) {
     gMsgBar.MsgActive = false;
-    gMsgBar.Line1 = line1;
-    gMsgBar.Line2 = line2;
+    gMsgBar.MsgLine1 = line1;
+    gMsgBar.MsgLine2 = line2;
     gMsgBar.MsgTimed = timed;
     gMsgBar.MsgStart = start;
     gMsgBar.MsgDurationMs = durationMs;

@@ -4,8 +4,8 @@
 #include <QString>
 
 struct MsgBarInfo {
-    QString Line1;
-    QString Line2;
+    QString MsgLine1;
+    QString MsgLine2;
     bool MsgActive = false;
     bool MsgTimed = false;
     float MsgStart = 0;       // seconds since midnight

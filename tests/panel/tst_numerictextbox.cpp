@@ -103,7 +103,7 @@ private slots:
         putMessage("kept");
         fresh.setDecimalSeparator(1);
         fresh.setText("abc");
-        QCOMPARE(gMsgBar.Line1, "kept");
+        QCOMPARE(gMsgBar.MsgLine1, "kept");
         QVERIFY(gMsgBar.MsgActive);
     }
 
@@ -215,8 +215,8 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), field);
             QCOMPARE(field->selectedText(), field->text());
             QVERIFY(gMsgBar.MsgActive);
-            QCOMPARE(gMsgBar.Line1, message);
-            QCOMPARE(gMsgBar.Line2, QString());
+            QCOMPARE(gMsgBar.MsgLine1, message);
+            QCOMPARE(gMsgBar.MsgLine2, QString());
             QVERIFY(gMsgBar.MsgTimed);
             QCOMPARE(gMsgBar.MsgDurationMs, 5000.0f);
         }
@@ -249,7 +249,7 @@ private slots:
         setRange(*box, "-10", "10");
         box->setErrMsg_NumberIsNotInRange("Between <min> and <max>, not <min>!");
         typeAndLeave("11");
-        QCOMPARE(gMsgBar.Line1, "Between -10 and 10, not -10!");
+        QCOMPARE(gMsgBar.MsgLine1, "Between -10 and 10, not -10!");
     }
 
     void refusedClickDoesNotReachItsButton() {
@@ -263,7 +263,7 @@ private slots:
         QVERIFY(field->hasFocus());
         QCOMPARE(field->selectedText(), "500");
         QCOMPARE(clicks.count(), 0);
-        QCOMPARE(gMsgBar.Line1, range("1", "100"));
+        QCOMPARE(gMsgBar.MsgLine1, range("1", "100"));
 
         // Fixed, the same click goes through.
         QTest::keyClicks(field, "50");
@@ -288,7 +288,7 @@ private slots:
         QTest::keyClicks(field, "abc");
         QTest::keyClick(field, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), field);
-        QCOMPARE(gMsgBar.Line1, kNotNumericMsg);
+        QCOMPARE(gMsgBar.MsgLine1, kNotNumericMsg);
         QVERIFY(gMsgBar.MsgActive);
         QCOMPARE(neighbour.CurValue(), 7.0);
         QCOMPARE(other->text(), "7");
@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(writeMin ? box->MinValue() : box->MaxValue(),
                  taken ? written.toDouble() : (writeMin ? min : max).toDouble());
         QCOMPARE(gMsgBar.MsgActive, !taken);
-        if (!taken) QCOMPARE(gMsgBar.Line1, message);
+        if (!taken) QCOMPARE(gMsgBar.MsgLine1, message);
         // A bound write touches neither the field nor the value.
         QCOMPARE(field->text(), "field text");
         QCOMPARE(box->CurValue(), 0.0);
@@ -351,7 +351,7 @@ private slots:
         box->setPointNotAccepted(true);
         box->setMaxText("1.5");
         QCOMPARE(box->MaxText(), "0");
-        QCOMPARE(gMsgBar.Line1, kNotValidMsg);
+        QCOMPARE(gMsgBar.MsgLine1, kNotValidMsg);
     }
 
     void maximumLength() {
@@ -378,12 +378,12 @@ private slots:
         setRange(*box, "0", "100");
         box->setText("42");
         box->setText("abc");
-        QCOMPARE(gMsgBar.Line1, kNotNumericMsg);
+        QCOMPARE(gMsgBar.MsgLine1, kNotNumericMsg);
         QVERIFY(gMsgBar.MsgActive);
         QCOMPARE(field->text(), "42");
         QCOMPARE(box->CurValue(), 42.0);
         box->setText("101");
-        QCOMPARE(gMsgBar.Line1, range("0", "100"));
+        QCOMPARE(gMsgBar.MsgLine1, range("0", "100"));
         QCOMPARE(field->text(), "42");
     }
 

@@ -102,8 +102,8 @@ private slots:
         QCOMPARE(seen[1].port, 2);               // back with the choice that failed
         QVERIFY(LibObject().COMPortOpen());
         QCOMPARE(connectionLabel(), QString("COM1 (Open), RS232, b"));
-        QCOMPARE(gMsgBar.Line1, QString("Error opening communication port."));
-        QCOMPARE(gMsgBar.Line2, QString("Please, close all applications and retry."));
+        QCOMPARE(gMsgBar.MsgLine1, QString("Error opening communication port."));
+        QCOMPARE(gMsgBar.MsgLine2, QString("Please, close all applications and retry."));
         QVERIFY(gMsgBar.MsgTimed);
         QCOMPARE(gMsgBar.MsgDurationMs, 5000.0f);
         QCOMPARE(ReadIniValue(run->settings(), "Serial", "COMPort", ""), QString("1"));
