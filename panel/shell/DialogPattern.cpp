@@ -1,6 +1,7 @@
 #include "shell/DialogPattern.h"
 
-#include <QLayout>
+#include <QBoxLayout>
+#include <QPushButton>
 
 #include "common/TipsTricks.h"
 
@@ -23,6 +24,22 @@ void DialogPattern::showEvent(QShowEvent* event) {
 void DialogPattern::pressOK() {
     okFlag_ = true;
     done(QDialog::Accepted);
+}
+
+QPushButton* DialogPattern::addOKCancelButtons(QBoxLayout* root) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(ok, &QPushButton::clicked, this, &DialogPattern::pressOK);
+    connect(cancel, &QPushButton::clicked, this, &DialogPattern::reject);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    root->addLayout(row);
+    return ok;
 }
 
 void DialogPattern::reject() {

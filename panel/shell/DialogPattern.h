@@ -5,6 +5,9 @@
 // its own values) or ExitWithCancel.
 #include <QDialog>
 
+class QBoxLayout;
+class QPushButton;
+
 class DialogPattern : public QDialog {
     Q_OBJECT
 public:
@@ -21,8 +24,11 @@ signals:
 protected:
     // True while input properties may still be written.
     bool acceptsInput() const { return !activated_; }
-    // The OK button's handler: takes the result and closes.
+    // The OK button's handler: sets the OK flag and closes.
     void pressOK();
+    // Adds the row of "&OK" (default) and "&Cancel" buttons at the end of
+    // `root`; returns the OK button.
+    QPushButton* addOKCancelButtons(QBoxLayout* root);
     // Raises this dialog's ExitWithOK with its values.
     virtual void raiseExitWithOK() = 0;
     // Places the window when it is first shown.

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -78,18 +77,7 @@ frmConnectionSettings::frmConnectionSettings(QWidget* owner) : DialogPattern(own
     f3->addLayout(addressRow);
     root->addWidget(frame3);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(ok, &QPushButton::clicked, this, [this] { pressOK(); });
-    connect(cancel, &QPushButton::clicked, this, &frmConnectionSettings::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    root->addLayout(buttons);
+    addOKCancelButtons(root);
 
     // Load: port 1, RS232, first address "a".
     cmbCOMPort_->setCurrentIndex(0);

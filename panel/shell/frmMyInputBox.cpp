@@ -2,10 +2,8 @@
 
 #include <QEvent>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,21 +34,7 @@ frmMyInputBox::frmMyInputBox(QWidget* netListWindow) : DialogPattern(netListWind
     f->addWidget(txtInputText_);
     root->addWidget(frame1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(ok, &QPushButton::clicked, this, [this] {
-        result_ = txtInputText_->toPlainText();
-        pressOK();
-    });
-    connect(cancel, &QPushButton::clicked, this, &frmMyInputBox::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    root->addLayout(buttons);
+    addOKCancelButtons(root);
 
     // Load.
     setWindowTitle(kDefaultTitle);
@@ -68,7 +52,6 @@ void frmMyInputBox::setTitleText(const QString& text) {
 void frmMyInputBox::setDefaultText(const QString& text) {
     if (!acceptsInput()) return;
     txtInputText_->setPlainText(text);
-    result_ = text;
 }
 
 bool frmMyInputBox::eventFilter(QObject* watched, QEvent* event) {
@@ -79,6 +62,7 @@ bool frmMyInputBox::eventFilter(QObject* watched, QEvent* event) {
     return DialogPattern::eventFilter(watched, event);
 }
 
-void frmMyInputBox::raiseExitWithOK() { emit ExitWithOK(result_); }
+// Only OK raises it: the result is what the box holds then.
+void frmMyInputBox::raiseExitWithOK() { emit ExitWithOK(txtInputText_->toPlainText()); }
 
 void frmMyInputBox::placeWindow() { CentreOnWindow(this, owner_); }

@@ -27,5 +27,4 @@ private:
     QWidget* owner_;
     QLabel* lblPromptText_;
     QPlainTextEdit* txtInputText_;
-    QString result_;
 };

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -45,29 +44,15 @@ frmOptMaskPort::frmOptMaskPort(QWidget* parent) : DialogPattern(parent) {
     f2->addLayout(row);
     root->addWidget(frame2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(ok, &QPushButton::clicked, this, [this] {
-        result_ = maskFromOptions();
-        pressOK();
-    });
-    connect(cancel, &QPushButton::clicked, this, &frmOptMaskPort::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    root->addLayout(buttons);
+    addOKCancelButtons(root);
 
     new KeyPreview(this, [this](QKeyEvent* e, bool pressed) { onKey(e, pressed); });
 }
 
 void frmOptMaskPort::setMaskPort(int iNewMaskPort) {
     if (!acceptsInput()) return;
+    // Only the five low bits count (the value AND 31).
     for (int n = 0; n < kPorts; ++n) optIO_[2 * n + ((iNewMaskPort >> n) & 1)]->setChecked(true);
-    result_ = iNewMaskPort & 31;
 }
 
 int frmOptMaskPort::maskFromOptions() const {
@@ -87,6 +72,7 @@ void frmOptMaskPort::onKey(QKeyEvent* event, bool pressed) {
     other->setFocus();
 }
 
-void frmOptMaskPort::raiseExitWithOK() { emit ExitWithOK(result_); }
+// Only OK raises it: the result is the ports set to "Input" then.
+void frmOptMaskPort::raiseExitWithOK() { emit ExitWithOK(maskFromOptions()); }
 
 void frmOptMaskPort::placeWindow() { PlaceWindowPercent(this, 50, 50); }

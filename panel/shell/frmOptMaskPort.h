@@ -25,5 +25,4 @@ private:
     int maskFromOptions() const;
 
     QRadioButton* optIO_[10];
-    int result_ = 0;
 };

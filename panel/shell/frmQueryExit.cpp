@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,19 +36,8 @@ frmQueryExit::frmQueryExit(QWidget* parent) : DialogPattern(parent) {
         v->addWidget(option);
         root->addWidget(frame);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    cmdOK_ = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
+    cmdOK_ = addOKCancelButtons(root);
     cmdOK_->setEnabled(false);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(cmdOK_, &QPushButton::clicked, this, [this] { pressOK(); });
-    connect(cancel, &QPushButton::clicked, this, &frmQueryExit::reject);
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cancel);
-    root->addLayout(buttons);
 }
 
 void frmQueryExit::raiseExitWithOK() { emit ExitWithOK(choice_); }

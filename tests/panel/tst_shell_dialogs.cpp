@@ -117,7 +117,11 @@ private slots:
         frmQueryExit q;
         for (DialogPattern* d : std::initializer_list<DialogPattern*>{&c, &i, &m, &q}) {
             QSignalSpy cancel(d, &DialogPattern::ExitWithCancel);
-            runModal<DialogPattern>(*d, [](DialogPattern* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
+            runModal<DialogPattern>(*d, [](DialogPattern* dlg) {
+                // Wherever the focus is, as the operator presses it.
+                QWidget* focused = dlg->focusWidget();
+                QTest::keyClick(focused ? focused : dlg, Qt::Key_Escape);
+            });
             QCOMPARE(cancel.size(), 1);
             QVERIFY(d->CancelPressed());
         }
