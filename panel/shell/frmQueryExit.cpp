@@ -22,6 +22,8 @@ frmQueryExit::frmQueryExit(QWidget* parent) : DialogPattern(parent) {
         auto* option = new QPushButton(QString::fromLatin1(captions[i]), frame);
         option->setObjectName(QStringLiteral("optSysAction(%1)").arg(i));
         option->setCheckable(true);
+        // A choice, not a button of its own: Enter stays with OK.
+        option->setAutoDefault(false);
         option->setMinimumSize(220, 36);
         option->setStyleSheet(QStringLiteral(
             "QPushButton { color: #d00000; font-weight: bold; background: #f0f0f0; border: 2px outset #c0c0c0; }"

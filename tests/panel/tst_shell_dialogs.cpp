@@ -218,6 +218,22 @@ private slots:
         QCOMPARE(exit[0][0].toInt(), 0);
     }
 
+    // The choices are toggles, not buttons of their own: Enter on a clicked
+    // choice confirms the dialog through its default button.
+    void queryExitEnterOnAChoiceConfirms() {
+        frmQueryExit d;
+        QSignalSpy exit(&d, &frmQueryExit::ExitWithOK);
+        runModal<frmQueryExit>(d, [](frmQueryExit* dlg) {
+            auto* reboot = child<QPushButton>(dlg, "optSysAction(1)");
+            QTest::mouseClick(reboot, Qt::LeftButton);
+            QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(reboot));
+            QTest::keyClick(reboot, Qt::Key_Return);
+            if (dlg->isVisible()) dlg->reject();
+        });
+        QCOMPARE(exit.size(), 1);
+        QCOMPARE(exit[0][0].toInt(), 1);
+    }
+
     void progressValueIsClamped_data() {
         QTest::addColumn<float>("value");
         QTest::addColumn<float>("expected");
