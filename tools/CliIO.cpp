@@ -27,25 +27,27 @@ struct Method {
 
 const std::string kA = "A";
 
+std::string text(const std::string& value) { return value; }
+std::string text(int16_t value) { return std::to_string(value); }
+std::string text(int32_t value) { return std::to_string(value); }
+
+// A read whose only argument is the address and whose one output is `output`.
+template <typename T>
+Method addressRead(const char* name, const char* synopsis, const char* output,
+                   Result (CIOController::*read)(T&, const std::string&)) {
+    return {name, synopsis, [output, read](CIOController& io, ArgReader& a, const Out& out) {
+                T value{};
+                const auto addr = a.text(kA);
+                a.finish();
+                const auto r = (io.*read)(value, addr);
+                out(output, text(value));
+                return r;
+            }};
+}
+
 const Method kMethods[] = {
-    {"GetDevInfo", "[strDevAddress]  -> strDevInfo",
-     [](CIOController& io, ArgReader& a, const Out& out) {
-         std::string info;
-         const auto addr = a.text(kA);
-         a.finish();
-         const auto r = io.GetDevInfo(info, addr);
-         out("strDevInfo", info);
-         return r;
-     }},
-    {"GetInput", "[strDevAddress]  -> intInputState",
-     [](CIOController& io, ArgReader& a, const Out& out) {
-         int16_t state = 0;
-         const auto addr = a.text(kA);
-         a.finish();
-         const auto r = io.GetInput(state, addr);
-         out("intInputState", std::to_string(state));
-         return r;
-     }},
+    addressRead("GetDevInfo", "[strDevAddress]  -> strDevInfo", "strDevInfo", &CIOController::GetDevInfo),
+    addressRead("GetInput", "[strDevAddress]  -> intInputState", "intInputState", &CIOController::GetInput),
     {"GetInputChange", "[strDevAddress]  -> intRiseEdge intFallEdge",
      [](CIOController& io, ArgReader& a, const Out& out) {
          int16_t rise = 0, fall = 0;
@@ -73,15 +75,7 @@ const Method kMethods[] = {
          a.finish();
          return io.SetOutput(addr, mask);
      }},
-    {"GetOutput", "[strDevAddress]  -> intOutState",
-     [](CIOController& io, ArgReader& a, const Out& out) {
-         int16_t state = 0;
-         const auto addr = a.text(kA);
-         a.finish();
-         const auto r = io.GetOutput(state, addr);
-         out("intOutState", std::to_string(state));
-         return r;
-     }},
+    addressRead("GetOutput", "[strDevAddress]  -> intOutState", "intOutState", &CIOController::GetOutput),
     {"SetSingleOutput", "[strDevAddress [intOUTChannel [intState]]]",
      [](CIOController& io, ArgReader& a, const Out&) {
          const auto addr = a.text(kA);
@@ -121,15 +115,7 @@ const Method kMethods[] = {
          a.finish();
          return io.SquareWavePulseTrainGen(addr, channel, init, t1, t2, count);
      }},
-    {"GetFirstKey", "[strDevAddress]  -> strKeyPressed",
-     [](CIOController& io, ArgReader& a, const Out& out) {
-         std::string key;
-         const auto addr = a.text(kA);
-         a.finish();
-         const auto r = io.GetFirstKey(key, addr);
-         out("strKeyPressed", key);
-         return r;
-     }},
+    addressRead("GetFirstKey", "[strDevAddress]  -> strKeyPressed", "strKeyPressed", &CIOController::GetFirstKey),
     {"GetKeyboardBuffer", "[strDevAddress [intNumOfKeys]]  -> strBufferKeysPressed",
      [](CIOController& io, ArgReader& a, const Out& out) {
          std::string keys;
@@ -175,15 +161,7 @@ const Method kMethods[] = {
          a.finish();
          return io.Buzzer(addr, time);
      }},
-    {"GetEncoderPosition", "[strDevAddress]  -> lngPosition",
-     [](CIOController& io, ArgReader& a, const Out& out) {
-         int32_t position = 0;
-         const auto addr = a.text(kA);
-         a.finish();
-         const auto r = io.GetEncoderPosition(position, addr);
-         out("lngPosition", std::to_string(position));
-         return r;
-     }},
+    addressRead("GetEncoderPosition", "[strDevAddress]  -> lngPosition", "lngPosition", &CIOController::GetEncoderPosition),
     {"SetEncoderPosition", "[strDevAddress [lngPosition]]",
      [](CIOController& io, ArgReader& a, const Out&) {
          const auto addr = a.text(kA);
@@ -191,15 +169,7 @@ const Method kMethods[] = {
          a.finish();
          return io.SetEncoderPosition(addr, position);
      }},
-    {"GetEncoderSpeed", "[strDevAddress]  -> lngSpeed",
-     [](CIOController& io, ArgReader& a, const Out& out) {
-         int32_t speed = 0;
-         const auto addr = a.text(kA);
-         a.finish();
-         const auto r = io.GetEncoderSpeed(speed, addr);
-         out("lngSpeed", std::to_string(speed));
-         return r;
-     }},
+    addressRead("GetEncoderSpeed", "[strDevAddress]  -> lngSpeed", "lngSpeed", &CIOController::GetEncoderSpeed),
 };
 
 int usage(std::ostream& err) {
