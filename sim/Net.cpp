@@ -1,5 +1,6 @@
 #include "Net.h"
 
+#include <climits>
 #include <sstream>
 
 namespace kinvora::sim {
@@ -8,6 +9,7 @@ namespace {
 constexpr char kCtrlC = 3;
 constexpr char kDC1 = 17;
 constexpr char kEsc = 27;
+constexpr double kLongestDelay = 86400;
 }  // namespace
 
 Net::Net(Wiring wiring) : wiring_(wiring) {}
@@ -111,9 +113,17 @@ std::string Net::control(const std::string& line, SimTime now) {
             else if (what == "junk") faults.junk = arg == "on";
             else if (what == "no-lf") faults.noLf = arg == "on";
             else if (what == "no-echo") faults.noEcho = arg == "on";
-            else if (what == "delay") faults.delaySeconds = std::stod(arg);
-            else if (what == "hangup") faults.hangupAfter = frames_ + std::stoi(arg);
-            else return "unknown fault: " + what;
+            else if (what == "delay") {
+                // Up to a day: "nan", "inf" or a negative wait would put replies
+                // at times the server's clock cannot wait for.
+                const double seconds = std::stod(arg);
+                if (!(seconds >= 0 && seconds <= kLongestDelay)) return "bad fault value: " + arg;
+                faults.delaySeconds = seconds;
+            } else if (what == "hangup") {
+                const int more = std::stoi(arg);
+                if (more < 0 || more > INT_MAX - frames_) return "bad fault value: " + arg;
+                faults.hangupAfter = frames_ + more;
+            } else return "unknown fault: " + what;
         } catch (const std::exception&) {
             return "bad fault value: " + arg;
         }

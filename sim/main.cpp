@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "Server.h"
@@ -46,7 +47,12 @@ int main(int argc, char** argv) {
                 else if (v == "no-lf") options.faults.noLf = true;
                 else if (v == "no-echo") options.faults.noEcho = true;
                 else { usage(std::cerr); return 2; }
-            } else if (arg == "--delay") options.faults.delaySeconds = std::stod(value());
+            } else if (arg == "--delay") {
+                options.faults.delaySeconds = std::stod(value());
+                // Up to a day, as the control line takes it.
+                if (!(options.faults.delaySeconds >= 0 && options.faults.delaySeconds <= 86400))
+                    throw std::invalid_argument("delay");
+            }
             else if (arg == "--hangup-after") options.faults.hangupAfter = std::stoi(value());
             else if (arg == "--help" || arg == "-h") { usage(std::cout); return 0; }
             else { usage(std::cerr); return 2; }
