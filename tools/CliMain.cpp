@@ -2,6 +2,7 @@
 //
 // Exit codes: 0 done; 1 the board conversation failed ("error n. <code>" on
 // stderr); 2 usage or argument error; 3 the port could not be opened.
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -46,8 +47,10 @@ int main(int argc, char** argv) {
         if (arg == "--device") device = value;
         else if (arg == "--settings") settings = value;
         else if (arg == "--port") {
-            try { port = std::stoi(value); } catch (const std::exception&) { return usage(); }
-            if (port < 1 || port > 32767) return usage();
+            // The whole word is the number: "1x" or " 1" is no port.
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (ec != std::errc() || end != value.data() + value.size() || port < 1 || port > 32767)
+                return usage();
         } else return usage();
     }
     if (i >= argc) return usage();

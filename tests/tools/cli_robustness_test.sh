@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# kinvora-cli with hostile argument lists: huge numbers, empty words, missing
+# values. Each ends as a usage/argument error (2) or a port that cannot be
+# opened (3), never a crash.
+set -uo pipefail
+source "$(dirname "$0")/cli_test_lib.sh" "$1" "$2" --net rs232 --boards KRO,RUNA
+huge=99999999999999999999999999999999
+long="$(head -c 100000 /dev/zero | tr '\0' 7)"
+
+# Options.
+expect 2 '' 'usage' -- --port "$huge" send A V
+expect 2 '' 'usage' -- --port "" send A V
+expect 2 '' 'usage' -- --port -1 send A V
+expect 2 '' 'usage' -- --port 0 send A V
+expect 2 '' 'usage' -- --port 32768 send A V
+expect 2 '' 'usage' -- --port 1junk send A V
+expect 2 '' 'usage' -- --port "$long" send A V
+expect 2 '' 'usage' -- --device
+expect 2 '' 'usage' -- --device "$dev" --settings
+expect 2 '' 'usage' -- --trace
+expect 2 '' 'usage' -- --device "$dev" ""
+expect 2 '' 'usage' -- --device "$dev" --bogus x send A V
+expect 3 '' 'cannot open the port' -- --device "$dev" --settings "" send A V
+expect 3 '' 'cannot open the port' -- --device "$dev" --settings "$huge,n,8,1" send A V
+expect 3 '' 'cannot open the port' -- --device "$dev" --settings "9600,n,8,1,,,,,," send A V
+expect 3 '' 'cannot open the port' -- --device "$dev" --settings "$long" send A V
+expect 3 '' 'cannot open the port' -- --device "/nonexistent/$long" send A V
+
+# Commands and their arguments.
+expect 2 '' 'usage' -- --device "$dev" send
+expect 2 '' 'usage' -- --device "$dev" send A
+expect 2 '' 'usage' -- --device "$dev" reset232 A B
+expect 2 '' 'strFirstDevAddress' -- --device "$dev" reset232 ""
+expect 2 '' 'strFirstDevAddress' -- --device "$dev" reset232 "$long"
+expect 2 '' 'usage' -- --device "$dev" reset485 ""
+expect 2 '' 'usage' -- --device "$dev" scan "$huge"
+expect 2 '' 'usage' -- --device "$dev" stepper
+expect 2 '' 'unknown method' -- --device "$dev" stepper ""
+expect 2 '' 'not a whole number' -- --device "$dev" stepper SetSlewSpeed A 0 "$huge"
+expect 2 '' 'not a whole number' -- --device "$dev" stepper SetSlewSpeed A 0 -
+expect 2 '' 'not a whole number' -- --device "$dev" stepper SetSlewSpeed A 0 +
+expect 2 '' 'not a whole number' -- --device "$dev" stepper SetSlewSpeed A "" 100
+expect 2 '' 'not a whole number' -- --device "$dev" stepper SetSlewSpeed A 0 "$long"
+expect 2 '' 'missing argument' -- --device "$dev" stepper GetBinaryString
+expect 2 '' 'true or false' -- --device "$dev" stepper SetTripPoint A 5 ""
+expect 2 '' '^error 13 ' -- --device "$dev" stepper GoToPosition A ""
+expect 2 '' '^error 13 ' -- --device "$dev" stepper GoToPosition A 1e999
+expect 2 '' '^error 13 ' -- --device "$dev" stepper GoToPosition A nan
+expect 2 '' '^error -2147221502 ' -- --device "$dev" stepper GoToPosition A "$huge"
+expect 2 '' '^error 6 ' -- --device "$dev" stepper MoveAtConstantSpeed A 0 -2147483648
+expect 2 '' 'too many arguments' -- --device "$dev" stepper Kill ""
+expect 2 '' 'usage' -- --device "$dev" io
+expect 2 '' "unknown method ''" -- --device "$dev" io ""
+expect 2 '' 'not a whole number' -- --device "$dev" io GetAnalogInput B "$huge"
+expect 2 '' 'not a whole number' -- --device "$dev" io GetAnalogInput B ""
+expect 2 '' '^error -2147221501 ' -- --device "$dev" io GetAnalogInput B 2
+expect 2 '' '^error -2147221500 ' -- --device "$dev" io SquareWaveGen B 0 0 0
+expect 2 '' 'not a whole number' -- --device "$dev" io SquareWaveGen B 0 0 "$huge"
+
+# Hostile but well-formed: the board gets the frame; the run ends normally.
+expect 0 '^$' '' -- --device "$dev" send B Q "$long"
+expect 0 '^0$' '' -- --device "$dev" io WriteLineDisplay B 0 "$long"
+exit $fail
