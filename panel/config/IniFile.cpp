@@ -18,6 +18,9 @@ struct IniLine {
     QString name;    // section name (Header) or key name (Entry), trimmed
     QString value;   // Entry: the text after the first '=', trimmed
     bool hasEquals = false;
+    // The line's bytes as read: a line the write leaves alone goes back
+    // unchanged, also when it is not valid in the local encoding.
+    std::optional<QByteArray> bytes;
 };
 
 struct IniText {
@@ -52,23 +55,26 @@ std::optional<IniText> load(const QString& path) {
     QFile f(path);
     if (!f.exists()) return ini;
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QString all = QString::fromLocal8Bit(f.readAll());
-    if (all.contains(QLatin1String("\r\n"))) ini.eol = QStringLiteral("\r\n");
-    QStringList raw = all.split(QLatin1Char('\n'));
+    const QByteArray all = f.readAll();
+    if (all.contains("\r\n")) ini.eol = QStringLiteral("\r\n");
+    QList<QByteArray> raw = all.split('\n');
     if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast();  // the final line break
-    for (QString& r : raw) {
-        if (r.endsWith(QLatin1Char('\r'))) r.chop(1);
-        ini.lines.push_back(parseLine(r));
+    for (QByteArray& r : raw) {
+        if (r.endsWith('\r')) r.chop(1);
+        IniLine line = parseLine(QString::fromLocal8Bit(r));
+        line.bytes = r;
+        ini.lines.push_back(std::move(line));
     }
     return ini;
 }
 
 bool save(const QString& path, const IniText& ini) {
-    QString all;
-    for (const IniLine& l : ini.lines) all += l.text + ini.eol;
+    QByteArray all;
+    const QByteArray eol = ini.eol.toLatin1();
+    for (const IniLine& l : ini.lines) all += (l.bytes ? *l.bytes : l.text.toLocal8Bit()) + eol;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(all.toLocal8Bit());
+    f.write(all);
     return f.commit();
 }
 
@@ -146,6 +152,12 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
     const QString sec = oneLine(section).trimmed();
     const QString k = oneLine(key).trimmed();
     if (sec.isEmpty() || k.isEmpty()) return false;
+    // Names the file's syntax would read as something else: a ']' ends the
+    // section name, a key line starting with '[' or ';' is a header or a
+    // comment, and a key name ends at the first '='.
+    if (sec.contains(QLatin1Char(']')) || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')) ||
+        k.contains(QLatin1Char('=')))
+        return false;
     auto ini = load(file);
     if (!ini) return false;  // never replace a file we could not read
     const QString v = oneLine(value);
