@@ -47,8 +47,9 @@ void Encoder::reset(SimTime now) { preset(0, now); }
 
 int32_t Encoder::position(SimTime now) const {
     const double counts = base_ + spin_ * (now - since_) + turnDone(now);
-    // The board's counter is 32 bits wide and wraps around.
-    const auto whole = static_cast<int64_t>(std::floor(counts + 0.5));
+    // The board's counter is 32 bits wide and wraps around; taking the
+    // remainder first keeps the conversion in range however far it has counted.
+    const auto whole = static_cast<int64_t>(std::floor(std::fmod(counts, 4294967296.0) + 0.5));
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
 }
 

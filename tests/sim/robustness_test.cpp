@@ -229,4 +229,14 @@ TEST(SimRobustness, FaultValuesOutsideTheClockAreRefused) {
     EXPECT_TRUE(net->hungUp());
 }
 
+// A knob that has counted far beyond 64 bits still reads as the wrapped
+// 32-bit counter.
+TEST(SimRobustness, EncoderCounterWrapsHoweverFarItHasCounted) {
+    auto board = makeBoard("RUNA");
+    ASSERT_TRUE(board->control({"spin", "10000000"}, 0.0));
+    // 1e19 counts: 1e19 mod 2^32 is 2313682944, which reads as -1981284352.
+    EXPECT_EQ(board->handle('E', "", 1e12), "-1981284352");
+    EXPECT_EQ(board->handle('V', "", 1e12), "10000000");
+}
+
 }  // namespace
