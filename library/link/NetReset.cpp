@@ -39,8 +39,10 @@ Clock::time_point after(double seconds) {
 
 }  // namespace
 
-int32_t RS232_ResetBoards(std::string& strLastDevAddress, const std::string& strFirstDevAddress) {
+int32_t RS232_ResetBoards(std::string& strLastDevAddress, const std::string& firstAddress) {
     constexpr const char* kRoutine = "RS232_ResetBoards";
+    // A copy: the caller may pass one text as both the start and the output.
+    const std::string strFirstDevAddress = firstAddress;
     // A stop request left over from earlier must not cut this reset short.
     state().stopScan = false;
     strLastDevAddress.clear();

@@ -56,6 +56,22 @@ TEST_F(NetReset, ChainTakesAddressesFromTheStartCharacter) {
     }
 }
 
+TEST_F(NetReset, OneTextAsStartAndReturnedAddress) {
+    startNet(chain("KRO,VAKT,RUNA"));
+    lib->setStopWaitEx(true);  // skips the reset's one-second pause
+    // Should the start character be lost, the chain never answers: give up soon.
+    CountingPump pump;
+    setEventPump(&pump);
+    const auto start = Clock::now();
+    pump.onYield = [&] {
+        if (secondsSince(start) > 3) lib->RS485_StopScanNetEx();
+    };
+    std::string address = "a";
+    EXPECT_EQ(lib->RS232_ResetBoards(address, address), 0);
+    EXPECT_EQ(address, "d");
+    EXPECT_EQ(wire(3), "\x03\na");
+}
+
 TEST_F(NetReset, OddStartCharactersAreAccepted) {
     struct Case { const char* boards; const char* first; const char* last; } cases[] = {
         {"KRO,VAKT", "[", "]"},
