@@ -50,35 +50,48 @@ void RaiseDebugComm(const std::string& request, const std::string& answer) {
     (*sink)(req, ans);
 }
 
-bool waitForLine(bool yield) {
+Clock::time_point deadlineAfter(Clock::time_point start, double seconds) {
+    // Beyond this the wait is endless in all but name; it also keeps the sum
+    // within the clock's range (NaN lands here too).
+    constexpr double kLongest = 1e9;
+    if (!(seconds < kLongest)) seconds = kLongest;
+    if (seconds < 0) seconds = 0;
+    return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool waitForLine(bool alwaysYield) {
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::seconds(3);
     while (true) {
         if (host().lineFree) return true;
         if (secondsSince(start) >= 3.0) return false;
-        if (yield) yieldOnce();
+        // A handler may switch the mode during a yield, so it is read anew
+        // each time: a pump whose events are not delivered must not be waited on.
+        const auto yield = [&] { return alwaysYield || state().mode == eLibNormal; };
+        if (yield()) yieldOnce();
         // Only a client handler can free the line, so sleep until one runs.
-        if (!host().lineFree) waitForEvents(deadline, yield);
+        if (!host().lineFree) waitForEvents(deadline, yield());
     }
 }
 
 int32_t SendCMD(const std::string& CMDDevAdd, const std::string& CMDId, const std::string& CMDParams,
                 std::string& CMDAnswer, bool boolSpaceBeforeCMDId, bool boolWaitAnswer,
                 float sngTimeoutAnswer) {
+    // Built before the answer is cleared: a caller may pass one text as both.
+    const std::string frame = CMDDevAdd + CMDId + (boolSpaceBeforeCMDId ? " " : "") + CMDParams + "\n";
     CMDAnswer.clear();
     std::string request, answer;
     int32_t result = 0;
     auto& h = host();
-    const bool normal = state().mode == eLibNormal;
+    // Only a yield lets a handler change the mode, so each pass reads it anew.
+    const auto normal = [] { return state().mode == eLibNormal; };
 
     [&] {
         if (!h.COMPortOpen()) { result = -1; return; }
-        if (!waitForLine(normal)) { result = -2; return; }
+        if (!waitForLine(false)) { result = -2; return; }
         // The host may have been destroyed and re-created during the yields.
         auto& hh = host();
         hh.lineFree = false;
-        const std::string frame =
-            CMDDevAdd + CMDId + (boolSpaceBeforeCMDId ? " " : "") + CMDParams + "\n";
         if (!hh.COMPortOpen()) { result = -1; return; }
         try {
             hh.port().clearInput();
@@ -91,18 +104,17 @@ int32_t SendCMD(const std::string& CMDDevAdd, const std::string& CMDId, const st
         if (!boolWaitAnswer) return;
 
         const auto start = Clock::now();
-        const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(sngTimeoutAnswer));
+        const auto deadline = deadlineAfter(start, sngTimeoutAnswer);
         std::string acc;
         while (true) {
-            if (normal) yieldOnce();
+            if (normal()) yieldOnce();
             auto& port = host().port();
             if (!port.isOpen()) { result = -1; return; }
             const int c = port.readByte();
             if (c >= 0) acc += static_cast<char>(c);
             if (secondsSince(start) >= sngTimeoutAnswer) { result = -3; return; }
             if (c == '\n') break;
-            if (c < 0) waitForPort(deadline, normal);
+            if (c < 0) waitForPort(deadline, normal());
         }
         const std::size_t echoLen = frame.size() - 1;
         if (acc.find(frame.substr(0, echoLen)) == std::string::npos) { result = -4; return; }
@@ -122,12 +134,12 @@ int32_t SendCMD(const std::string& CMDDevAdd, const std::string& CMDId, const st
 
 void Delay(float milliseconds, bool allowYield) {
     const auto start = Clock::now();
-    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double, std::milli>(milliseconds));
+    const auto deadline = deadlineAfter(start, milliseconds / 1000.0);
     do {
         if (state().stopWait) break;
         if (allowYield) yieldOnce();
-        if (secondsSince(start) * 1000.0 >= milliseconds) break;
+        // Written as the loop's own test, so a length that is no number ends it too.
+        if (!(secondsSince(start) * 1000.0 < milliseconds)) break;
         if (state().stopWait) break;
         waitForEvents(deadline, allowYield);
     } while (secondsSince(start) * 1000.0 < milliseconds);

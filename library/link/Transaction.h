@@ -32,7 +32,12 @@ void waitForEvents(Clock::time_point deadline, bool withEvents);
 // Seconds since `start`, on the monotonic clock.
 double secondsSince(Clock::time_point start);
 
+// `seconds` after `start`; negative lengths are due at once, and very long or
+// endless ones (NaN too) stay within the clock's range.
+Clock::time_point deadlineAfter(Clock::time_point start, double seconds);
+
 // Waits for the free line as the resets and SendCMD do; false after 3 s.
-bool waitForLine(bool yield);
+// Yields on every pass when `alwaysYield`, else only in normal library mode.
+bool waitForLine(bool alwaysYield);
 
 }  // namespace kinvora::link

@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "Boards.h"
 #include "ClientLoop.h"
+#include "PortHost.h"
 #include "SimFixture.h"
 #include "Transaction.h"
 
@@ -191,6 +193,73 @@ TEST_F(Transaction, PortClosedFromAHandlerDuringTheWait) {
     EXPECT_EQ(lib->SendCMDEx("A", "Z", "", answer), -1);
 }
 
+TEST_F(Transaction, HangUpDuringTheAnswerWaitGivesMinusOneAtOnce) {
+    for (const bool withPump : {false, true}) {
+        startNet(answeringChain());
+        TestPump pump;
+        if (withPump) setEventPump(&pump);
+        // The reply never ends, and the line goes dead soon after it.
+        ASSERT_EQ(sim->control("fault no-lf on"), "");
+        ASSERT_EQ(sim->control("fault hangup 1"), "");
+        std::string answer;
+        const auto start = Clock::now();
+        EXPECT_EQ(lib->SendCMDEx("A", "Z", "", answer, true, true, 10.0f), -1) << withPump;
+        EXPECT_LT(Clock::now() - start, 2s) << withPump;
+        EXPECT_FALSE(lib->COMPortOpen());
+        setEventPump(nullptr);
+    }
+}
+
+TEST_F(Transaction, OneTextAsParametersAndAnswer) {
+    std::string text = "77";
+    EXPECT_EQ(lib->SendCMDEx("A", "Q", text, text), 0);
+    EXPECT_EQ(wire(6), "AQ 77\n");
+    EXPECT_EQ(text, "77");
+}
+
+// A handler that switches to export mode during a yield ends the yielding:
+// the mode is read on every pass, in the line wait and in the answer wait.
+TEST_F(Transaction, ExportModeSetDuringAYieldStopsTheYields) {
+    struct Case { bool lineBusy; const char* fault; int32_t code; } cases[] = {
+        {false, "fault delay 0.3", 0},
+        {true, "fault clear", -2},
+    };
+    for (const auto& c : cases) {
+        TestPump pump;
+        setEventPump(&pump);
+        lib->setLibMode(eLibNormal);
+        ASSERT_EQ(sim->control(c.fault), "");
+        pump.onYield = [&] { lib->setLibMode(eLibExport); };
+        link::host().lineFree = !c.lineBusy;
+        std::string answer;
+        EXPECT_EQ(lib->SendCMDEx("A", "Z", "", answer), c.code) << c.fault;
+        EXPECT_EQ(pump.yields, 1) << c.fault;
+        EXPECT_EQ(pump.waits, 0) << c.fault;
+        setEventPump(nullptr);
+    }
+    lib->setLibMode(eLibNormal);
+}
+
+// Time-outs too long for the clock, or endless, still sleep between passes
+// instead of spinning; a closed port ends the wait.
+TEST_F(Transaction, EndlessTimeOutsStillSleep) {
+    ASSERT_EQ(sim->control("fault no-lf on"), "");
+    for (const float timeout : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), 1e12f,
+                                std::numeric_limits<float>::quiet_NaN()}) {
+        if (!lib->COMPortOpen()) lib->setCOMPortOpen(true);
+        TestPump pump;
+        setEventPump(&pump);
+        const auto start = Clock::now();
+        pump.onYield = [&] {
+            if (Clock::now() - start > 300ms && lib->COMPortOpen()) lib->setCOMPortOpen(false);
+        };
+        std::string answer;
+        EXPECT_EQ(lib->SendCMDEx("A", "Z", "", answer, true, true, timeout), -1) << timeout;
+        EXPECT_LT(pump.yields, 200) << timeout;
+        setEventPump(nullptr);
+    }
+}
+
 TEST(FrontObject, InformationAndMode) {
     Kinvora lib;
     EXPECT_EQ(lib.Info_GetVersion(), "1.1");
@@ -241,6 +310,30 @@ TEST(Wait, ZeroYieldsOnceAndStopEndsALongWait) {
     EXPECT_LT(Clock::now() - start, 2s);
     EXPECT_FALSE(lib.StopWaitEx());
     setEventPump(nullptr);
+}
+
+TEST(Wait, EndlessLengthsSleepAndNoNumberEndsAtOnce) {
+    Kinvora lib;
+    struct Case { float ms; bool stopped; } cases[] = {
+        {std::numeric_limits<float>::infinity(), true},
+        {std::numeric_limits<float>::max(), true},
+        {1e13f, true},
+        {std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const auto& c : cases) {
+        TestPump pump;
+        setEventPump(&pump);
+        const auto start = Clock::now();
+        pump.onYield = [&] {
+            if (Clock::now() - start > 300ms) lib.setStopWaitEx(true);
+        };
+        lib.WaitEx(c.ms);
+        EXPECT_LT(pump.yields, 200) << c.ms;
+        if (!c.stopped) {
+            EXPECT_EQ(pump.yields, 1) << c.ms;
+        }
+        setEventPump(nullptr);
+    }
 }
 
 TEST(Wait, RequestBeforeTheWaitIsIgnored) {
