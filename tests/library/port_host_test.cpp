@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "PortHost.h"
 #include "SerialPort.h"
 #include "SimFixture.h"
 
@@ -57,6 +58,8 @@ TEST(PortHost, OpeningAMissingPortRaisesAndStaysClosed) {
     ::setenv("KINVORA_COM7", "/nonexistent/tty", 1);
     Kinvora lib;
     lib.setCOMPort(7);
+    // A failed open leaves the line-free flag as it was.
+    link::host().lineFree = false;
     try {
         lib.setCOMPortOpen(true);
         FAIL() << "no error";
@@ -65,6 +68,7 @@ TEST(PortHost, OpeningAMissingPortRaisesAndStaysClosed) {
         EXPECT_EQ(e.number(), serial_error::kInvalidPortNumber);
     }
     EXPECT_FALSE(lib.COMPortOpen());
+    EXPECT_FALSE(link::host().lineFree);
 }
 
 class PortHostOnSim : public test::SimTest {};
@@ -91,8 +95,10 @@ TEST_F(PortHostOnSim, OpeningAnOpenPortRaises) {
 
 TEST_F(PortHostOnSim, ClosingAClosedPortIsQuiet) {
     lib->setCOMPortOpen(false);
+    link::host().lineFree = false;
     EXPECT_NO_THROW(lib->setCOMPortOpen(false));
     EXPECT_FALSE(lib->COMPortOpen());
+    EXPECT_TRUE(link::host().lineFree);
 }
 
 TEST_F(PortHostOnSim, SecondOpenerGetsPortInUse) {
