@@ -187,4 +187,8 @@ TEST_F(NetScan, HookTakesOnlyAProgressObjectOrNothing) {
     lib->HookProgressBarForRS485(std::any());
     lib->RS485_ScanNetEx(list);
     EXPECT_EQ(progress->values.size(), 60u);
+    // A client's own progress class goes in as it is.
+    lib->HookProgressBarForRS485(progress);
+    lib->RS485_ScanNetEx(list);
+    EXPECT_EQ(progress->values.size(), 120u);
 }

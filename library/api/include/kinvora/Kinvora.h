@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "kinvora/Enums.h"
 #include "kinvora/Error.h"
@@ -76,6 +77,12 @@ public:
     // std::any to forget the hooked one; anything else raises the type-mismatch
     // error and keeps the hooked object.
     void HookProgressBarForRS485(const std::any& object);
+    // Any progress class of the client's, passed as its own shared pointer.
+    template <class T>
+        requires std::is_base_of_v<ProgressObject, T>
+    void HookProgressBarForRS485(const std::shared_ptr<T>& object) {
+        HookProgressBarForRS485(std::any(std::shared_ptr<ProgressObject>(object)));
+    }
     Result RS485_ResetBoardsEx();
     // Asks a running scan, or the address wait of an RS232 reset, to stop.
     void RS485_StopScanNetEx();
