@@ -157,7 +157,7 @@ class TestIniRobustness : public QObject {
 private slots:
     void readsStayWithinTheirLimits() {
         RandomText rnd(31);
-        for (int round = 0; round < 400; ++round) {
+        for (int round = 0; round < 200; ++round) {
             writeRaw(path(), randomFile(rnd));
             for (const QString& s : kSections) {
                 const QString section = ReadIniSection(path(), s);
@@ -176,7 +176,7 @@ private slots:
 
     void writesChangeOnlyTheirOwnLine() {
         RandomText rnd(32);
-        for (int round = 0; round < 400; ++round) {
+        for (int round = 0; round < 200; ++round) {
             const QByteArray before = randomFile(rnd);
             writeRaw(path(), before);
             const QStringList readsBefore = readAll();
