@@ -9,6 +9,7 @@ namespace {
 constexpr char kCtrlC = 3;
 constexpr char kDC1 = 17;
 constexpr char kEsc = 27;
+constexpr std::size_t kMaxFrame = 1024;
 constexpr double kLongestDelay = 86400;
 }  // namespace
 
@@ -56,7 +57,12 @@ void Net::receive(const std::string& bytes, SimTime now, std::vector<Outgoing>& 
             continue;
         }
         if (c == kDC1) { pending_.clear(); continue; }  // resynchronise: drop the half frame
-        if (c != '\n') { pending_ += c; continue; }
+        if (c != '\n') {
+            // A board's receive buffer is small: a frame that never ends is dropped.
+            if (pending_.size() >= kMaxFrame) pending_.clear();
+            pending_ += c;
+            continue;
+        }
         std::string frame;
         frame.swap(pending_);
         onFrame(frame, now, out);

@@ -62,3 +62,11 @@ TEST(SimNet, FaultsShapeTheReply) {
         EXPECT_EQ(feed(*net, "AV 1\n"), c.reply) << c.fault;
     }
 }
+
+TEST(SimNet, AFrameThatNeverEndsIsDropped) {
+    auto net = plainNet(Wiring::RS232, "x");
+    EXPECT_EQ(feed(*net, std::string(100000, 'Q')), "");
+    // What the line ends is what was left after the last drop, not the flood.
+    EXPECT_LE(feed(*net, "\n").size(), 1025u);
+    EXPECT_EQ(feed(*net, "AV 1\n"), "AV 1\n");
+}
