@@ -9,7 +9,7 @@ namespace {
 constexpr char kCtrlC = 3;
 constexpr char kDC1 = 17;
 constexpr char kEsc = 27;
-constexpr std::size_t kMaxFrame = 1024;
+constexpr std::size_t kMaxFrame = 1 << 20;
 constexpr double kLongestDelay = 86400;
 }  // namespace
 
@@ -58,7 +58,7 @@ void Net::receive(const std::string& bytes, SimTime now, std::vector<Outgoing>& 
         }
         if (c == kDC1) { pending_.clear(); continue; }  // resynchronise: drop the half frame
         if (c != '\n') {
-            // A board's receive buffer is small: a frame that never ends is dropped.
+            // A frame that never ends is dropped rather than kept without bound.
             if (pending_.size() >= kMaxFrame) pending_.clear();
             pending_ += c;
             continue;

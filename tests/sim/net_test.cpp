@@ -65,8 +65,8 @@ TEST(SimNet, FaultsShapeTheReply) {
 
 TEST(SimNet, AFrameThatNeverEndsIsDropped) {
     auto net = plainNet(Wiring::RS232, "x");
-    EXPECT_EQ(feed(*net, std::string(100000, 'Q')), "");
+    EXPECT_EQ(feed(*net, std::string(3u << 20, 'Q')), "");
     // What the line ends is what was left after the last drop, not the flood.
-    EXPECT_LE(feed(*net, "\n").size(), 1025u);
+    EXPECT_LE(feed(*net, "\n").size(), (1u << 20) + 1);
     EXPECT_EQ(feed(*net, "AV 1\n"), "AV 1\n");
 }
