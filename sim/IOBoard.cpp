@@ -60,13 +60,13 @@ const IOModel& domaModel() {
     return m;
 }
 
-IOBoard::IOBoard(const IOModel& spec)
-    : Board(spec.name), spec_(spec), outputs_(spec.outputs), lines_(spec.lines),
+IOBoard::IOBoard(const IOModel& traits)
+    : Board(traits.name), traits_(traits), outputs_(traits.outputs), lines_(traits.lines),
       backlightUntil_(kNever), buzzerUntil_(kNever) {}
 
 int IOBoard::outputs(SimTime now) const {
     int mask = 0;
-    for (int i = 0; i < spec_.outputs; ++i)
+    for (int i = 0; i < traits_.outputs; ++i)
         if (outputs_[i].level(now)) mask |= 1 << i;
     return mask;
 }
@@ -75,12 +75,12 @@ bool IOBoard::outputRunning(int channel, SimTime now) const { return outputs_.at
 
 std::string IOBoard::displayLine(int line) const {
     std::string text = lines_.at(line);
-    text.resize(spec_.columns, ' ');
+    text.resize(traits_.columns, ' ');
     return text;
 }
 
 void IOBoard::setInputs(int levels) {
-    levels &= (1 << spec_.inputs) - 1;
+    levels &= (1 << traits_.inputs) - 1;
     risen_ |= levels & ~inputs_;
     fallen_ |= inputs_ & ~levels;
     inputs_ = levels;
@@ -90,7 +90,7 @@ std::string IOBoard::handle(char command, const std::string& params, SimTime now
     const auto args = words(params);
     switch (command) {
         case 'M':  // free text; its second word begins with the model name
-            return args.empty() ? "Vuk " + spec_.name + " FW1.0" : std::string();
+            return args.empty() ? "Vuk " + traits_.name + " FW1.0" : std::string();
         case 'I':
             return args.empty() ? std::to_string(inputs_) : std::string();
         case 'C': {  // edges since the last "C", rising first; then forgotten
@@ -106,7 +106,7 @@ std::string IOBoard::handle(char command, const std::string& params, SimTime now
         case 'O': {
             const auto mask = args.size() == 1 ? number(args[0], 0, 255) : std::nullopt;
             if (mask)
-                for (int i = 0; i < spec_.outputs; ++i) outputs_[i].setLevel((*mask >> i) & 1);
+                for (int i = 0; i < traits_.outputs; ++i) outputs_[i].setLevel((*mask >> i) & 1);
             return {};
         }
         case 'R':
@@ -126,27 +126,27 @@ std::string IOBoard::handle(char command, const std::string& params, SimTime now
         case 'L':
             return display(params);
         case 'B': {  // 0 off, 255 on, 1..60 seconds on
-            if (!spec_.backlight) return {};
+            if (!traits_.backlight) return {};
             const auto time = args.size() == 1 ? number(args[0], 0, 255) : std::nullopt;
             if (!time || (*time > 60 && *time != 255)) return {};
             backlightUntil_ = *time == 0 ? kNever : *time == 255 ? kForever : now + static_cast<double>(*time);
             return {};
         }
         case 'Z': {  // tenths of a second
-            if (!spec_.buzzer) return {};
+            if (!traits_.buzzer) return {};
             const auto time = args.size() == 1 ? number(args[0], 1, 255) : std::nullopt;
             if (time) buzzerUntil_ = now + static_cast<double>(*time) / 10.0;
             return {};
         }
         case 'E': {
-            if (!spec_.encoder) return {};
+            if (!traits_.encoder) return {};
             if (args.empty()) return std::to_string(encoder_.position(now));
             const auto position = args.size() == 1 ? number(args[0], INT32_MIN, INT32_MAX) : std::nullopt;
             if (position) encoder_.preset(static_cast<int32_t>(*position), now);
             return {};
         }
         case 'V':
-            if (!spec_.encoder || !args.empty()) return {};
+            if (!traits_.encoder || !args.empty()) return {};
             return std::to_string(encoder_.speed(now));
         default:
             return {};
@@ -157,7 +157,7 @@ std::string IOBoard::handle(char command, const std::string& params, SimTime now
 // wave, 5 a counted pulse train. A channel the model lacks is ignored.
 std::string IOBoard::outputCommand(const std::vector<int64_t>& n, SimTime now) {
     const int64_t channel = n[0];
-    if (channel >= spec_.outputs || n[1] > 1) return {};
+    if (channel >= traits_.outputs || n[1] > 1) return {};
     if (n.size() >= 3 && n[2] < 1) return {};
     if (n.size() >= 4 && n[3] < 1) return {};
     if (n.size() == 5 && n[4] > 255) return {};
@@ -199,7 +199,7 @@ std::string IOBoard::display(const std::string& params) {
         return {};
     }
     const auto space = params.find(' ');
-    const auto line = number(params.substr(0, space), 0, spec_.lines - 1);
+    const auto line = number(params.substr(0, space), 0, traits_.lines - 1);
     if (!line) return {};
     if (space == std::string::npos) {
         lines_[*line].clear();
@@ -207,7 +207,7 @@ std::string IOBoard::display(const std::string& params) {
     }
     const std::string text = params.substr(space + 1);
     if (text.size() < 2 || text.front() != '"' || text.back() != '"') return {};
-    lines_[*line] = text.substr(1, text.size() - 2).substr(0, spec_.columns);
+    lines_[*line] = text.substr(1, text.size() - 2).substr(0, traits_.columns);
     return {};
 }
 
@@ -237,14 +237,14 @@ bool IOBoard::control(const std::vector<std::string>& w, SimTime now) {
         return true;
     }
     if (verb == "input" && w.size() == 3) {  // input A N 0|1
-        const auto channel = number(w[1], 0, spec_.inputs - 1);
+        const auto channel = number(w[1], 0, traits_.inputs - 1);
         const auto level = number(w[2], 0, 1);
         if (!channel || !level) return false;
         setInputs(*level ? inputs_ | (1 << *channel) : inputs_ & ~(1 << *channel));
         return true;
     }
     if (verb == "inputs" && w.size() == 2) {  // inputs A MASK
-        const auto mask = number(w[1], 0, (1 << spec_.inputs) - 1);
+        const auto mask = number(w[1], 0, (1 << traits_.inputs) - 1);
         if (!mask) return false;
         setInputs(static_cast<int>(*mask));
         return true;
@@ -256,7 +256,7 @@ bool IOBoard::control(const std::vector<std::string>& w, SimTime now) {
         analog_[*channel] = static_cast<int>(*value);
         return true;
     }
-    if (!spec_.encoder) return false;
+    if (!traits_.encoder) return false;
     if (verb == "encoder" && (w.size() == 2 || w.size() == 3)) {  // encoder A COUNTS [SECONDS]
         const auto counts = number(w[1], -(int64_t{1} << 40), int64_t{1} << 40);
         const auto over = w.size() == 3 ? seconds(w[2]) : std::optional<double>(0.0);

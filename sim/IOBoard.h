@@ -33,14 +33,14 @@ class IOBoard : public Board {
 public:
     static constexpr std::size_t kKeyBufferSize = 16;
 
-    explicit IOBoard(const IOModel& spec);
+    explicit IOBoard(const IOModel& traits);
 
     std::string handle(char command, const std::string& params, SimTime now) override;
     void kill(SimTime now) override;
     void reset(SimTime now) override;
     bool control(const std::vector<std::string>& words, SimTime now) override;
 
-    const IOModel& spec() const { return spec_; }
+    const IOModel& traits() const { return traits_; }
     int inputs() const { return inputs_; }
     int outputs(SimTime now) const;
     bool outputRunning(int channel, SimTime now) const;
@@ -59,7 +59,7 @@ private:
     std::string keyCommand(const std::string& params);
     void setInputs(int levels);
 
-    IOModel spec_;
+    IOModel traits_;
     int inputs_ = 0;            // levels on the input terminals
     int risen_ = 0, fallen_ = 0;  // edges since the host last asked
     std::array<int, 2> analog_{};

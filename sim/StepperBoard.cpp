@@ -19,14 +19,14 @@ constexpr long long kQuery = 129;
 constexpr long long kInvertTrip = 64;
 
 // What tells the two models apart.
-struct ModelSpec {
+struct StepperTraits {
     bool kro;
     long long minSpeed, maxSpeed;
     long long startSpeed, slewSpeed;  // at power-on
 };
 
-constexpr ModelSpec kKro{true, 18, 23000, 400, 4819};
-constexpr ModelSpec kVakt{false, 38, 51000, 801, 10114};
+constexpr StepperTraits kKro{true, 18, 23000, 400, 4819};
+constexpr StepperTraits kVakt{false, 38, 51000, 801, 10114};
 
 // Everything "S" stores and a reset brings back.
 struct Parameters {
@@ -58,9 +58,9 @@ double rampRate(long long slope) { return 2000.0 * static_cast<double>(slope + 1
 
 class StepperBoard : public Board {
 public:
-    StepperBoard(std::string model, const ModelSpec& spec) : Board(std::move(model)), spec_(spec) {
-        params_.startSpeed = spec.startSpeed;
-        params_.slewSpeed = spec.slewSpeed;
+    StepperBoard(std::string model, const StepperTraits& traits) : Board(std::move(model)), traits_(traits) {
+        params_.startSpeed = traits.startSpeed;
+        params_.slewSpeed = traits.slewSpeed;
         saved_ = params_;
         applyRamp();
     }
@@ -72,13 +72,13 @@ public:
         case '@': motion_.stop(); return {};
         case 'A': return commandA(value);
         case 'a':
-            if (!spec_.kro && value == kQuery) return std::to_string(params_.resolution);
+            if (!traits_.kro && value == kQuery) return std::to_string(params_.resolution);
             return {};
         case 'B':
-            if (spec_.kro && value && within(*value, 0, 255)) params_.jog = *value;
+            if (traits_.kro && value && within(*value, 0, 255)) params_.jog = *value;
             return {};
         case 'D':
-            if (spec_.kro && value && within(*value, 1, 255)) {
+            if (traits_.kro && value && within(*value, 1, 255)) {
                 params_.divisor = *value;
                 applyRamp();
             }
@@ -89,8 +89,8 @@ public:
         case 'F': findHome(params); return {};
         case 'H':
             if (!value) return {};
-            if (spec_.kro && within(*value, 0, 3)) params_.resolution = *value;
-            if (!spec_.kro && within(*value, 0, 1)) port_ = *value;
+            if (traits_.kro && within(*value, 0, 3)) params_.resolution = *value;
+            if (!traits_.kro && within(*value, 0, 1)) port_ = *value;
             return {};
         case 'I':
             if (value && speedOk(*value)) {
@@ -108,7 +108,7 @@ public:
             return {};
         case 'm':
             // The VAKT's manual move: like a constant-speed run, stopped by "@".
-            if (!spec_.kro && value && speedOk(std::llabs(*value))) motion_.run(static_cast<double>(*value));
+            if (!traits_.kro && value && speedOk(std::llabs(*value))) motion_.run(static_cast<double>(*value));
             return {};
         case 'O':
             if (value && within(*value, -kPositionLimit, kPositionLimit))
@@ -177,7 +177,7 @@ private:
     std::string commandA(const std::optional<long long>& value) {
         if (!value) return {};
         if (*value == kQuery) return std::to_string(movementWord());
-        if (spec_.kro) {
+        if (traits_.kro) {
             if (within(*value, 0, 31)) port_ = *value;
             else if (*value == kInvertTrip) params_.tripInverted = !params_.tripInverted;
         } else if (within(*value, 0, 13)) {
@@ -208,11 +208,11 @@ private:
         motion_.moveTo(static_cast<double>(target), effective(static_cast<double>(params_.slewSpeed)));
     }
 
-    bool speedOk(long long speed) const { return within(speed, spec_.minSpeed, spec_.maxSpeed); }
+    bool speedOk(long long speed) const { return within(speed, traits_.minSpeed, traits_.maxSpeed); }
 
     // The KRO's divisor slows the step clock.
     double effective(double speed) const {
-        return spec_.kro ? speed / static_cast<double>(params_.divisor) : speed;
+        return traits_.kro ? speed / static_cast<double>(params_.divisor) : speed;
     }
 
     void applyRamp() {
@@ -237,7 +237,7 @@ private:
     }
 
     int movementWord() const {
-        int word = spec_.kro ? static_cast<int>(port_) : 0;
+        int word = traits_.kro ? static_cast<int>(port_) : 0;
         if (motion_.moving()) word |= 32;
         if (tripExceeded()) word |= 64;
         if (motion_.clockwise()) word |= 128;
@@ -255,12 +255,12 @@ private:
         word |= level(motion_.onHome()) << 5;
         word |= level(motion_.onLimitA()) << 6;
         word |= level(motion_.onLimitB()) << 7;
-        if (spec_.kro) word |= static_cast<int>((params_.resolution & 1) | ((params_.resolution >> 1) & 1) << 3);
+        if (traits_.kro) word |= static_cast<int>((params_.resolution & 1) | ((params_.resolution >> 1) & 1) << 3);
         else word |= static_cast<int>(port_ & 1);
         return word;
     }
 
-    ModelSpec spec_;
+    StepperTraits traits_;
     Parameters params_;
     Parameters saved_;
     long long port_ = 0;

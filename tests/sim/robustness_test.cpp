@@ -119,11 +119,11 @@ std::string randomControl(RandomText& rnd) {
 void expectSaneIOBoard(const IOBoard& b, SimTime now, const std::string& where) {
     EXPECT_LE(b.keys().size(), IOBoard::kKeyBufferSize) << where;
     EXPECT_GE(b.outputs(now), 0) << where;
-    EXPECT_LT(b.outputs(now), 1 << b.spec().outputs) << where;
+    EXPECT_LT(b.outputs(now), 1 << b.traits().outputs) << where;
     EXPECT_GE(b.inputs(), 0) << where;
-    EXPECT_LT(b.inputs(), 1 << b.spec().inputs) << where;
-    for (int line = 0; line < b.spec().lines; ++line)
-        EXPECT_EQ(b.displayLine(line).size(), static_cast<std::size_t>(b.spec().columns)) << where;
+    EXPECT_LT(b.inputs(), 1 << b.traits().inputs) << where;
+    for (int line = 0; line < b.traits().lines; ++line)
+        EXPECT_EQ(b.displayLine(line).size(), static_cast<std::size_t>(b.traits().columns)) << where;
     for (int channel = 0; channel < 2; ++channel) {
         EXPECT_GE(b.analog(channel), 0) << where;
         EXPECT_LE(b.analog(channel), 255) << where;
