@@ -5,16 +5,11 @@
 #include <cmath>
 #include <system_error>
 
-#include "LibState.h"
-#include "Transaction.h"
 
 namespace kinvora::ioc {
 
-bool exportMode() { return link::state().mode == eLibExport; }
-
 std::string rangeText(const std::string& name, int64_t lo, int64_t hi) {
-    return "The parameter <" + name + "> is out of range, the value must be between " + std::to_string(lo) +
-           " and " + std::to_string(hi) + ".";
+    return commands::rangeText(name, std::to_string(lo), std::to_string(hi));
 }
 
 void raiseArgument(const char* method, int32_t offset, const std::string& description) {
@@ -26,7 +21,7 @@ void checkRange(const char* method, int32_t offset, const char* name, int64_t va
 }
 
 int32_t send(const std::string& address, const char* id, const std::string& params, std::string& answer) {
-    return link::SendCMD(address, id, params, answer, true, true, 3.0f);
+    return commands::send(address, id, params, answer);
 }
 
 std::optional<double> numericValue(const std::string& text) {

@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "CommandSupport.h"
+
 #include "kinvora/Error.h"
 
 namespace kinvora::ioc {
 
 // True in export mode: the method sends nothing and returns an empty Result.
-bool exportMode();
+using commands::exportMode;
 
 // "The parameter <name> is out of range, the value must be between lo and hi."
 std::string rangeText(const std::string& name, int64_t lo, int64_t hi);

@@ -2,25 +2,15 @@
 
 #include <cmath>
 
-#include "LibState.h"
-#include "Transaction.h"
 #include "kinvora/Variant.h"
 
 namespace kinvora::stepper {
 
-namespace {
-constexpr float kAnswerTimeout = 3.0f;
-}  // namespace
-
 std::string source(const char* method) { return std::string("vukKROLib.") + method; }
-
-bool exportMode() { return link::state().mode == eLibExport; }
 
 void raiseRange(const char* method, int position, const char* name, const std::string& low,
                 const std::string& high) {
-    throw Error(kErrorBase + position, source(method),
-                std::string("The parameter <") + name + "> is out of range, the value must be between " + low +
-                    " and " + high + ".");
+    throw Error(kErrorBase + position, source(method), commands::rangeText(name, low, high));
 }
 
 void raiseBoardType(const char* method, int position) { raiseRange(method, position, "intBoardType", "0", "2"); }
@@ -29,17 +19,11 @@ void checkBoardType(const char* method, int32_t boardType, int position) {
     if (boardType < eBoard_KRO || boardType > eBoard_VAKT_on_B) raiseBoardType(method, position);
 }
 
-double roundHalfEven(double value) {
-    const double down = std::floor(value);
-    const double fraction = value - down;
-    if (fraction > 0.5) return down + 1;
-    if (fraction < 0.5) return down;
-    return std::fmod(down, 2.0) == 0 ? down : down + 1;
-}
+double roundHalfEven(double value) { return std::nearbyint(value); }  // default rounding: halves to even
 
 int32_t send(const std::string& address, const std::string& id, const std::string& params,
              std::string& answer) {
-    return link::SendCMD(address, id, params, answer, true, true, kAnswerTimeout);
+    return commands::send(address, id, params, answer);
 }
 
 int32_t send(const std::string& address, const std::string& id, const std::string& params) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "CommandSupport.h"
+
 #include "kinvora/Kinvora.h"
 
 namespace kinvora::stepper {
@@ -11,7 +13,7 @@ namespace kinvora::stepper {
 // "vukKROLib." followed by the method name.
 std::string source(const char* method);
 
-bool exportMode();
+using commands::exportMode;
 
 // Raises kErrorBase + position with "The parameter <name> is out of range,
 // the value must be between LOW and HIGH.".
