@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "Server.h"
+#include "SimOnCom1.h"
 #include "kinvora/CIOController.h"
 #include "kinvora/CStepper.h"
 #include "kinvora/Kinvora.h"
@@ -33,16 +33,11 @@
 // gIOController of the panel talking to it.
 class SimNet {
 public:
-    explicit SimNet(const std::string& boards) {
-        kinvora::sim::ServerOptions o;
-        o.wiring = kinvora::sim::Wiring::RS232;
-        o.boards = boards;
-        server_ = std::make_unique<kinvora::sim::Server>(o);
+    explicit SimNet(const std::string& boards) : server_(kinvora::test::startSim(kinvora::test::chain(boards))) {
         open();
     }
     // A net the test built itself.
-    explicit SimNet(std::unique_ptr<kinvora::sim::Net> net) {
-        server_ = std::make_unique<kinvora::sim::Server>(std::move(net));
+    explicit SimNet(std::unique_ptr<kinvora::sim::Net> net) : server_(kinvora::test::startSim(std::move(net))) {
         open();
     }
     ~SimNet() {
@@ -60,8 +55,6 @@ public:
 
 private:
     void open() {
-        ::setenv("KINVORA_COM1", server_->slavePath().c_str(), 1);
-        server_->start();
         lib_ = std::make_unique<kinvora::Kinvora>();
         lib_->setCOMPort(1);
         lib_->setCOMPortOpen(true);

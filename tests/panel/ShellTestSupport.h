@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "Server.h"
+#include "SimOnCom1.h"
 #include "shell/QtEventPump.h"
 #include "shell/RunState.h"
 #include "shell/Settings.h"
@@ -74,13 +74,7 @@ T* child(QWidget* parent, const QString& name) {
 
 // A simulated RS232 chain on COM1 (boards A, B, C, D in chain order).
 inline std::unique_ptr<kinvora::sim::Server> startSimOnCom1(const std::string& boards = "KRO,VAKT,RUNA,DOMA") {
-    kinvora::sim::ServerOptions o;
-    o.wiring = kinvora::sim::Wiring::RS232;
-    o.boards = boards;
-    auto server = std::make_unique<kinvora::sim::Server>(o);
-    ::setenv("KINVORA_COM1", server->slavePath().c_str(), 1);
-    server->start();
-    return server;
+    return kinvora::test::startSim(kinvora::test::chain(boards));
 }
 
 // Bytes the host wrote since the last call, waiting up to 2 s for `atLeast`.

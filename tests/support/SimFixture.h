@@ -2,45 +2,15 @@
 // A simulated net on a pseudo-terminal, served by a thread of the test, with
 // a front object whose port 1 is that net.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
 
-#include "Server.h"
+#include "SimOnCom1.h"
 #include "kinvora/Kinvora.h"
 
 namespace kinvora::test {
-
-inline std::unique_ptr<sim::Server> startSim(const sim::ServerOptions& options) {
-    auto server = std::make_unique<sim::Server>(options);
-    ::setenv("KINVORA_COM1", server->slavePath().c_str(), 1);
-    server->start();
-    return server;
-}
-
-// Starts a server around a net the test built itself.
-inline std::unique_ptr<sim::Server> startSim(std::unique_ptr<sim::Net> net) {
-    auto server = std::make_unique<sim::Server>(std::move(net));
-    ::setenv("KINVORA_COM1", server->slavePath().c_str(), 1);
-    server->start();
-    return server;
-}
-
-inline sim::ServerOptions chain(const std::string& boards) {
-    sim::ServerOptions o;
-    o.wiring = sim::Wiring::RS232;
-    o.boards = boards;
-    return o;
-}
-
-inline sim::ServerOptions multidrop(const std::string& boards) {
-    sim::ServerOptions o;
-    o.wiring = sim::Wiring::RS485;
-    o.boards = boards;
-    return o;
-}
 
 // A front object connected to a fresh simulated net.
 class SimTest : public ::testing::Test {
