@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "common/frmAbout.h"
+#include "pages/BoardPages.h"
 #include "shell/AppInfo.h"
 #include "shell/QtEventPump.h"
 #include "shell/RunState.h"
@@ -56,7 +57,7 @@ int Main(int argc, char** argv) {
     lblBoardName = main.findChild<QLabel*>(QStringLiteral("lblBoardName"));
     txtCMDTx = main.miniTerminal()->txtCMDTx();
     txtCMDRx = main.miniTerminal()->txtCMDRx();
-    // The board panels bind their controls here once they exist.
+    BindBoardPages(main);
 
     RunMainLoop();
     kinvora::setEventPump(nullptr);

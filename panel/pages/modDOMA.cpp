@@ -1,0 +1,5 @@
+#include "pages/modDOMA.h"
+
+namespace modDOMA {
+void BindControls(frmMain&) {}
+}  // namespace modDOMA

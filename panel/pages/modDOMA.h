@@ -1,0 +1,9 @@
+#pragma once
+// The DOMA page of the main window.
+class frmMain;
+
+namespace modDOMA {
+// Builds the page's controls on its tab, binds the page to the DOMA models and
+// hands its executor and poll to the main loop.
+void BindControls(frmMain& main);
+}  // namespace modDOMA

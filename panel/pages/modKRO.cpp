@@ -1,0 +1,5 @@
+#include "pages/modKRO.h"
+
+namespace modKRO {
+void BindControls(frmMain&) {}
+}  // namespace modKRO

@@ -1,0 +1,5 @@
+#include "pages/modRUNA.h"
+
+namespace modRUNA {
+void BindControls(frmMain&) {}
+}  // namespace modRUNA

@@ -1,0 +1,9 @@
+#pragma once
+// The RUNA page of the main window.
+class frmMain;
+
+namespace modRUNA {
+// Builds the page's controls on its tab, binds the page to the RUNA models and
+// hands its executor and poll to the main loop.
+void BindControls(frmMain& main);
+}  // namespace modRUNA

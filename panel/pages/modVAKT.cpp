@@ -1,0 +1,5 @@
+#include "pages/modVAKT.h"
+
+namespace modVAKT {
+void BindControls(frmMain&) {}
+}  // namespace modVAKT
