@@ -4,30 +4,13 @@
 
 #include "models/ModelValues.h"
 
-namespace {
-
-// One row per channel value, in the order of the file form.
-struct ChannelField {
-    int32_t initial;
-    int32_t min;
-    int32_t max;
-};
-constexpr ChannelField kFields[] = {
-    {0, 0, 3},      // ChAction
-    {0, 0, 1},      // ChInitState
-    {1, 1, 65535},  // ChPulsesT1
-    {1, 1, 65535},  // ChPulsesT2
-    {0, 0, 255},    // ChPulsesCount
-};
-
-}  // namespace
-
 COutChannel::COutChannel() {
-    for (int f = 0; f < kFieldCount; ++f) values_[f] = kFields[f].initial;
+    for (int f = 0; f < kFieldCount; ++f) values_[f] = kOutChannelFields[f].initial;
 }
 
 void COutChannel::set(Field f, double v) {
-    if (v >= kFields[f].min && v <= kFields[f].max) values_[f] = static_cast<int32_t>(v);
+    if (f < 0 || f >= kFieldCount) return;
+    if (v >= kOutChannelFields[f].min && v <= kOutChannelFields[f].max) values_[f] = static_cast<int32_t>(v);
 }
 
 QString COutChannel::toFileValue() const {
@@ -45,4 +28,56 @@ void COutChannel::fromFileValue(const QString& value) {
         // any field is out of range like any other and is dropped.
         set(static_cast<Field>(f), static_cast<double>(models::toInt32Clamped(models::textToNumber(text))));
     }
+}
+
+void CopyOutChannelToEntry(const COutChannel* outChannel, OutChannelSettings& entry) {
+    if (!outChannel) return;
+    for (int f = 0; f < kOutChannelFieldCount; ++f) entry.*kOutChannelFields[f].entry = outChannel->value(f);
+}
+
+void CopyEntryToOutChannel(const OutChannelSettings& entry, COutChannel* outChannel) {
+    if (!outChannel) return;
+    for (int f = 0; f < kOutChannelFieldCount; ++f) outChannel->setValue(f, entry.*kOutChannelFields[f].entry);
+}
+
+void ShowChannelInEditor(IOBoardView& view, const OutChannelSettings& entry, bool unknownActionSelectsFirst,
+                         bool withNumericFields) {
+    using V = IOBoardView;
+    for (const OutChannelField& f : kOutChannelFields) {
+        const int32_t v = entry.*f.entry;
+        switch (f.editor) {
+            case ChannelEditor::ActionOption:
+                if (v >= f.min && v <= f.max) view.selectOption(V::Option::PulsesActions, v);
+                else if (unknownActionSelectsFirst) view.selectOption(V::Option::PulsesActions, 0);
+                break;
+            case ChannelEditor::InitStateLed:
+                view.setLed(V::Led::StateOutputLED, 0, v != 0);
+                break;
+            case ChannelEditor::NumericBox:
+                if (withNumericFields) view.setBoxText(f.box, QString::number(v));
+                break;
+        }
+    }
+}
+
+OutChannelSettings ReadChannelFromEditor(const IOBoardView& view) {
+    using V = IOBoardView;
+    OutChannelSettings entry;
+    for (const OutChannelField& f : kOutChannelFields) {
+        int32_t& v = entry.*f.entry;
+        switch (f.editor) {
+            case ChannelEditor::ActionOption:
+                v = -1;  // no option selected: no action
+                for (int i = f.min; i <= f.max; ++i)
+                    if (view.isOptionSelected(V::Option::PulsesActions, i)) v = i;
+                break;
+            case ChannelEditor::InitStateLed:
+                v = view.led(V::Led::StateOutputLED, 0);
+                break;
+            case ChannelEditor::NumericBox:
+                v = models::toInt32(view.boxValue(f.box));
+                break;
+        }
+    }
+    return entry;
 }

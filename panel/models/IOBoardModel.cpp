@@ -134,12 +134,9 @@ void IOBoardModel::Properties_to_GUI(bool, bool) {
     for (int i = 0; i < n; ++i) v->OutChannelToChannel(&outChannels_[i], i);
 
     // The channel editor shows channel 0, as just copied into the table.
-    const COutChannel& first = outChannels_[0];
-    if (first.ChAction() >= 0 && first.ChAction() <= 3) v->selectOption(V::Option::PulsesActions, first.ChAction());
-    v->setLed(V::Led::StateOutputLED, 0, first.ChInitState() != 0);
-    v->setBoxText(V::Box::PulsesT1Value, QString::number(first.ChPulsesT1()));
-    v->setBoxText(V::Box::PulsesT2Value, QString::number(first.ChPulsesT2()));
-    v->setBoxText(V::Box::PulsesCountValue, QString::number(first.ChPulsesCount()));
+    OutChannelSettings first;
+    CopyOutChannelToEntry(&outChannels_[0], first);
+    ShowChannelInEditor(*v, first, false);
     v->setOutputIDIndex(0);
 
     if (layout_.hasEncoderBacklightBuzzer) {

@@ -49,6 +49,8 @@ public:
 
     // The channel list OutputID: selects entry `index`, with its change reaction.
     virtual void setOutputIDIndex(int index) = 0;
+    // The entry selected in OutputID (-1 none).
+    virtual int outputIDIndex() const = 0;
 
     // RUNA sliders.
     enum class Slider { Backlight, Buzzer };

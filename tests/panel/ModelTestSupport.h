@@ -232,6 +232,7 @@ public:
         outputID = i;
         changes << QStringLiteral("outputID %1").arg(i);
     }
+    int outputIDIndex() const override { return outputID; }
     int sliderValue(V::Slider s) const override { return at(sliders, int(s)); }
     void setSliderValue(V::Slider s, int v) override { sliders[int(s)] = v; }
     void clearLCD() override {
