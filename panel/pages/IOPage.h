@@ -24,6 +24,28 @@ class QSlider;
 class QTabWidget;
 class VukLed;
 
+namespace iopage {
+
+// The numeric fields of the page: the box they feed, the control's field
+// name, the caption beside it, the range and the text they start with.
+struct NumericField {
+    IOBoardView::Box box;
+    const char* field;
+    const char* caption;
+    const char* minText;
+    const char* maxText;
+    const char* startText;
+};
+inline constexpr NumericField kNumericFields[] = {
+    {IOBoardView::Box::PulsesT1Value, "_PulsesT1Value", " Time 1 (msec.) ", "1", "65535", "1"},
+    {IOBoardView::Box::PulsesT2Value, "_PulsesT2Value", " Time 2 (msec.) ", "1", "65535", "1"},
+    {IOBoardView::Box::PulsesCountValue, "_PulsesCountValue", " Number of pulses ", "0", "255", "0"},
+    // 45000 above the lowest 32-bit value, as the board's own bound.
+    {IOBoardView::Box::EncoderPositionValue, "_EncoderPositionValue", " Set position ", "-2147438648", "+2147483647", "0"},
+};
+
+}  // namespace iopage
+
 class IOPage : public QWidget {
 public:
     IOPage(IOPageLogic& logic, QWidget* parent);

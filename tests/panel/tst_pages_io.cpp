@@ -162,6 +162,7 @@ private slots:
     void domaDisplayYieldsPerLine();
     void backlightSliderOnlyForTheTimer();
     void listsAndFields();
+    void pagesInMixedStates();
 };
 
 // ---- inputs and volts ---------------------------------------------------------
@@ -683,6 +684,82 @@ void IOPagesTest::listsAndFields() {
     t1->setText("65535");  // what the operator corrects it to
     QTest::keyClick(t1, Qt::Key_Tab);
     QVERIFY(!t1->hasFocus());
+}
+
+// Both pages with inputs, outputs, keys and display in mixed states. With
+// KINVORA_SHOTS set to a folder, every inner tab of both pages is saved there
+// as io_<page>_<tab>.png, the whole main window as the operator sees it.
+void IOPagesTest::pagesInMixedStates() {
+    const QString shots = qEnvironmentVariable("KINVORA_SHOTS");
+    auto grabTabs = [&](const QString& p) {
+        auto* tabs = get<QTabWidget>("SSTab_" + p);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            const QImage image = main->grab().toImage();
+            QVERIFY(!image.isNull());
+            if (shots.isEmpty()) continue;
+            const QString tab = tabs->tabText(i).remove(' ').toLower();
+            QVERIFY(image.save(QStringLiteral("%1/io_%2_%3.png").arg(shots, p.toLower(), tab)));
+        }
+    };
+    struct Mixed {
+        const char* page;
+        std::string address;
+        int inputs;
+        std::vector<int> mask;
+        const char* names[3];
+        int pulsing;
+    };
+    const Mixed pages[] = {
+        {"RUNA", "A", 0xA5, {0, 2, 5}, {"start", "door open", "light"}, 6},
+        {"DOMA", "B", 0x9, {1, 2}, {"fan", "pump", "valve"}, 3},
+    };
+    for (const Mixed& m : pages) {
+        const QString p = QLatin1String(m.page);
+        if (p == "DOMA") show(4, "B");
+        control("inputs " + m.address + " " + std::to_string(m.inputs));
+        control("analog " + m.address + " 0 200");
+        control("analog " + m.address + " 1 37");
+        control("key " + m.address + " 12*#");
+        for (int k = 0; k < 3; ++k) {
+            get<QLineEdit>(QStringLiteral("txt%1_InputName(%2)").arg(p).arg(k))->setText(m.names[k]);
+            get<QLineEdit>(QStringLiteral("txt%1_MaskOutputName(%2)").arg(p).arg(k))->setText(m.names[2 - k]);
+        }
+        for (int k : m.mask) click(QStringLiteral("cmd%1_MaskOutputLED(%2)").arg(p).arg(k));
+        step();
+        // One output keeps pulsing: a level set through the channel editor.
+        get<QComboBox>("cmb" + p + "_OutputID")->setCurrentIndex(m.pulsing);
+        get<QRadioButton>(QStringLiteral("opt%1_PulsesActions(0)").arg(p))->click();
+        if (get<VukLed>(p + "_StateOutputLED")->Value() == 0) click("cmd" + p + "_StateOutputLED");
+        click("cmd" + p + "_Update_PulsesActions");
+        step();
+        auto* lcd = get<QPlainTextEdit>("txt" + p + "_DisplayLCD");
+        reveal(lcd);
+        lcd->setFocus();
+        QTRY_VERIFY(lcd->hasFocus());
+        QTest::keyClicks(lcd, "Kinvora");
+        QTest::keyClick(lcd, Qt::Key_Down);
+        QTest::keyClicks(lcd, "ready");
+        if (p == "RUNA") {
+            control("encoder A 1500");
+            control("spin A 120");
+            get<QRadioButton>("optRUNA_Backlight(2)")->click();
+            get<QSlider>("sldRUNA_Backlight")->setValue(12);
+            get<QSlider>("sldRUNA_Buzzer")->setValue(25);
+        }
+        step();
+        step();
+        const int count = p == "RUNA" ? 8 : 4;
+        QCOMPARE(lampMask(w(), qPrintable(p + "_InputLED"), count), m.inputs);
+        int mask = 0;
+        for (int k : m.mask) mask |= 1 << k;
+        QCOMPARE(lampMask(w(), qPrintable(p + "_OutputLED"), count), mask | (1 << m.pulsing));
+        QCOMPARE(get<QLabel>("lbl" + p + "_AnalogInputValue(0)")->text(), QString("7.84"));
+        QCOMPARE(get<QLabel>("lbl" + p + "_AnalogInputValue(1)")->text(), QString("1.45"));
+        QCOMPARE(get<QLineEdit>("txt" + p + "_BufferKey")->text(), QString("12*#"));
+        grabTabs(p);
+        if (p == "RUNA") control("spin A 0");
+    }
 }
 
 QTEST_MAIN(IOPagesTest)
