@@ -128,3 +128,21 @@ void CKRO::GUI_to_Properties() {
         if (v->isPortSwitchTicked(i)) ports |= static_cast<int16_t>(1 << i);
     p_.IOPort = ports;
 }
+
+void CKRO::pollPorts(StepperView& v) {
+    int16_t port = 0;
+    if (models::stepper().GetPort(port, trimmedAddress(), kinvora::eBoard_KRO) != 0) return;
+    for (int i = 0; i < kPorts; ++i) {
+        const bool on = (port >> i) & 1;
+        v.setLampColour(StepperView::LEDPort, i, on ? kColourRed : kColourDarkRed);
+        // Like an operator's click: the page queues a port write when it changes.
+        v.setPortSwitchTicked(i, on);
+    }
+}
+
+void CKRO::pollLimitSwitches() {
+    bool enable = false, home = false, limitA = false, limitB = false;
+    if (models::stepper().ReadLimitSwitch_for_KRO(nullptr, &enable, nullptr, &home, &limitA, &limitB,
+                                                  trimmedAddress()) == 0)
+        showLimitSwitchLamps(enable, home, limitA, limitB);
+}

@@ -27,6 +27,8 @@ protected:
     void sendSpeeds() override;
     int32_t resolutionToSend() const override { return p_.Resolution; }
     int16_t portMaskToSend() const override { return p_.MaskIOPort; }
+    void pollPorts(StepperView& v) override;
+    void pollLimitSwitches() override;
 
 private:
     void showPortSwitches(StepperView& v);

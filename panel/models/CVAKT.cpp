@@ -132,3 +132,16 @@ void CVAKT::GUI_to_Properties() {
     readCommonInputs(*v);
     readBoxes(*v, {{StepperView::McManualSpeed, &p_.ManualSpeed}});
 }
+
+void CVAKT::pollPorts(StepperView& v) {
+    int16_t port = 0;
+    if (models::stepper().GetPort(port, trimmedAddress(), libBoardType()) != 0) return;
+    v.setLampColour(StepperView::LEDPort, 0, port & 1 ? kColourRed : kColourDarkRed);
+    v.setPortSwitchTicked(0, port & 1);
+}
+
+void CVAKT::pollLimitSwitches() {
+    bool enable = false, home = false, limitA = false, limitB = false;
+    if (models::stepper().ReadLimitSwitch_for_VAKT(&enable, &home, &limitA, &limitB, trimmedAddress()) == 0)
+        showLimitSwitchLamps(enable, home, limitA, limitB);
+}

@@ -24,6 +24,9 @@ public:
     void Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) override;
     void GUI_to_Properties() override;
 
+    // The board type of the library calls: eBoard_VAKT_on_A for GUL-A, else eBoard_VAKT_on_B.
+    int32_t BoardTypeForLibrary() const { return libBoardType(); }
+
     // The highest speed sent to the board.
     static constexpr double kMaxSpeed = 51000;
 
@@ -34,6 +37,8 @@ protected:
     int32_t resolutionToSend() const override;
     // One port, no mask.
     int16_t portMaskToSend() const override { return 0; }
+    void pollPorts(StepperView& v) override;
+    void pollLimitSwitches() override;
 
 private:
 

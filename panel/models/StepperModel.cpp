@@ -80,6 +80,14 @@ void StepperModel::readParameters() {
     p_.TripPoint = trip;
 }
 
+void StepperModel::PollBoard() {
+    if (StepperView* v = view()) pollPorts(*v);
+    readStatus();
+    readMovementStates();
+    readPosition();
+    pollLimitSwitches();
+}
+
 void StepperModel::readStatus() {
     bool positioning = false, constantSpeed = false, findingHome = false, ramping = false;
     if (models::stepper().ReadStatus(&positioning, &constantSpeed, &findingHome, &ramping, trimmedAddress()) != 0)

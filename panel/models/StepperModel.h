@@ -77,6 +77,14 @@ public:
     // The settings table, in the order of the file keys.
     const models::SettingsTable& settings() const { return table_; }
 
+    // One refresh of the page from the board: ports (lamps and switches),
+    // status, movement, position and switch lamps. A read that fails leaves
+    // its lamps and labels as they were; the next read follows regardless.
+    void PollBoard();
+
+    // The page's RPM label from its values-in-force fields (slew speed, motor type).
+    static void showRPM(StepperView& v);
+
 protected:
     StepperModel() = default;
 
@@ -95,6 +103,10 @@ protected:
     virtual int32_t resolutionToSend() const = 0;
     // The port mask sent with the port states.
     virtual int16_t portMaskToSend() const = 0;
+
+    // The poll's port and switch-lamp reads.
+    virtual void pollPorts(StepperView& v) = 0;
+    virtual void pollLimitSwitches() = 0;
 
     // The motor types a MotorType write accepts (steps per revolution).
     static bool isMotorType(double steps);
@@ -120,8 +132,6 @@ protected:
     // The power-down box, which the pages fill between the two polarity groups.
     void showAutoPowerDown(StepperView& v);
     void readCommonInputs(const StepperView& v);
-    // The RPM label from the values-in-force fields.
-    static void showRPM(StepperView& v);
     // Selects list entry `index`, or no entry when the list has none such.
     static void selectListEntry(StepperView& v, StepperView::List list, int index);
 

@@ -1,0 +1,118 @@
+#pragma once
+// A main window with its board pages over a simulated chain on port 1: KRO at
+// A, VAKT at B. The rig shows one of them as the board on screen, as the NET
+// list would, and reads back what the panel wrote on the line.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+
+#include "ShellTestSupport.h"
+#include "models/Boards.h"
+#include "models/CKRO.h"
+#include "models/CVAKT.h"
+#include "pages/BoardPages.h"
+#include "pages/modBoardSwitch.h"
+#include "shell/RunState.h"
+#include "shell/frmMain.h"
+#include "shell/modMsgBar.h"
+#include "shell/modProcess.h"
+#include "widgets/CLampShape.h"
+
+namespace stepperpages {
+
+class Rig {
+public:
+    explicit Rig(const QString& address) : Rig(address, shelltest::startSimOnCom1("KRO,VAKT")) {}
+    // Over a net the test built (a KRO at A and a VAKT at B, in that order).
+    Rig(const QString& address, std::unique_ptr<kinvora::sim::Server> server) : sim(std::move(server)) {
+        main = std::make_unique<frmMain>();
+        BindBoardPages(*main);
+        LibObject().setCOMPort(1);
+        LibObject().setCOMPortOpen(true);
+        const char* types[] = {"KRO", "VAKT"};
+        for (int i = 0; i < 2; ++i) {
+            const QString a(QChar('A' + i));
+            auto m = CreateBoardModel(types[i]);
+            m->setBoardAddress(a);
+            Boards.Add(a, std::move(m));
+            gdicNetList.Add(a.toStdString(), types[i]);
+        }
+        gbNetReady = true;
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        if (!QTest::qWaitForWindowActive(main.get())) qWarning("the main window did not become active");
+        show(address);
+    }
+    ~Rig() {
+        gbMovPress = false;
+        PendingAction = 0;
+        Boards.RemoveAll();
+        try {
+            LibObject().setCOMPortOpen(false);
+        } catch (...) {
+        }
+        main.reset();
+    }
+
+    // The board at `address` on screen, as after a choice in the NET list.
+    void show(const QString& address) {
+        BoardModel* m = Boards.Item(address);
+        RequestedBoard = {BoardModeOfType(m->BoardType()), address};
+        gbBoardChange = true;
+        ProcessStep();
+        main->findChild<QLabel*>("lblBoardAddress")->setText(QStringLiteral(" ") + address);
+        takeWire();
+    }
+    QString kind() const { return SelectedBoard.Mode == 1 ? QStringLiteral("KRO") : QStringLiteral("VAKT"); }
+    QWidget* page() const { return main->page(SelectedBoard.Mode == 1 ? 6 : 5); }
+
+    // Controls of the page on screen by name without the kind: w<QLineEdit>("txt", "McGoto").
+    template <class T>
+    T* w(const char* prefix, const QString& field, int index = -1) const {
+        QString name = QLatin1String(prefix) + kind() + QLatin1Char('_') + field;
+        if (index >= 0) name += QStringLiteral("(%1)").arg(index);
+        return shelltest::child<T>(page(), name);
+    }
+    QLineEdit* txt(const QString& f) const { return w<QLineEdit>("txt", f); }
+    QPushButton* cmd(const QString& f, int i) const { return w<QPushButton>("cmd", f, i); }
+    QCheckBox* chk(const QString& f, int i = -1) const { return w<QCheckBox>("chk", f, i); }
+    QComboBox* cmb(const QString& f) const { return w<QComboBox>("cmb", f); }
+    QRadioButton* opt(const QString& f, int i) const { return w<QRadioButton>("opt", f, i); }
+    uint32_t lamp(const QString& f, int i) const { return w<CLampShape>("shp", f, i)->FillColor(); }
+    QString lbl(const QString& f, int i) const { return w<QLabel>("lbl", f, i)->text(); }
+
+    // Types a text into a field and leaves it, as the operator does.
+    void type(const QString& field, const QString& text) {
+        QLineEdit* e = txt(field);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        main->setFocus();
+    }
+
+    std::string takeWire() { return sim->withNet([](kinvora::sim::Net& n) { return n.takeWire(); }); }
+    // One step of the main loop; what it wrote on the line.
+    std::string stepWire() {
+        takeWire();
+        ProcessStep();
+        return takeWire();
+    }
+    // The frames of one poll of the board on screen.
+    std::string pollFrames() { return stepWire(); }
+    void post(int16_t code) { PendingAction = code; }
+    // A control line for the simulator.
+    std::string control(const std::string& line) { return sim->control(line); }
+
+    shelltest::RunScope scope;
+    std::unique_ptr<kinvora::sim::Server> sim;
+    std::unique_ptr<frmMain> main;
+};
+
+}  // namespace stepperpages
