@@ -5,10 +5,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
-#include <future>
-#include <mutex>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -17,12 +18,6 @@
 namespace kinvora::sim {
 
 namespace {
-
-struct ControlRequest {
-    std::function<std::string(Net&)> fn;
-    std::promise<std::string> reply;
-};
-std::mutex gRequestsMutex;
 
 std::vector<std::string> split(const std::string& text, char sep) {
     std::vector<std::string> parts;
@@ -36,11 +31,78 @@ std::vector<std::string> split(const std::string& text, char sep) {
     return parts;
 }
 
+constexpr SimTime kNever = std::numeric_limits<SimTime>::infinity();
+
+// A hair of a byte time, so that a byte due exactly now counts as through
+// despite rounding in the schedule's arithmetic.
+constexpr double kScheduleSlack = 1e-6;
+
 }  // namespace
 
-// Control requests from other threads travel through this queue; one byte on
-// the wake pipe tells the loop to look.
-static std::deque<std::pair<Server*, ControlRequest*>> gRequests;
+PacedLine::PacedLine(int baud) : byteTime_(baud > 0 ? 10.0 / baud : 0.0) {}
+
+void PacedLine::push(SimTime readyAt, std::string bytes) {
+    if (!bytes.empty()) chunks_.push_back({readyAt, std::move(bytes)});
+}
+
+std::size_t PacedLine::due(SimTime now) const {
+    SimTime start = runStart_;
+    std::size_t sent = runSent_;
+    std::size_t count = 0;
+    for (const auto& chunk : chunks_) {
+        if (byteTime_ <= 0) {
+            if (chunk.readyAt > now) break;
+            count += chunk.bytes.size();
+            continue;
+        }
+        if (chunk.readyAt > start + static_cast<double>(sent) * byteTime_) {
+            start = chunk.readyAt;  // the line was idle: a new run
+            sent = 0;
+        }
+        const double through = std::floor((now - start) / byteTime_ + kScheduleSlack);
+        if (through <= static_cast<double>(sent)) break;
+        const double more = through - static_cast<double>(sent);
+        const std::size_t n = more >= static_cast<double>(chunk.bytes.size()) ? chunk.bytes.size()
+                                                                               : static_cast<std::size_t>(more);
+        count += n;
+        sent += n;
+        if (n < chunk.bytes.size()) break;
+    }
+    return count;
+}
+
+SimTime PacedLine::nextAt() const {
+    if (chunks_.empty()) return kNever;
+    const Chunk& next = chunks_.front();
+    if (byteTime_ <= 0) return next.readyAt;
+    const SimTime lineFree = runStart_ + static_cast<double>(runSent_) * byteTime_;
+    if (next.readyAt > lineFree) return next.readyAt + byteTime_;
+    return runStart_ + static_cast<double>(runSent_ + 1) * byteTime_;
+}
+
+std::string PacedLine::peek(std::size_t n) const {
+    std::string bytes;
+    for (const auto& chunk : chunks_) {
+        if (bytes.size() >= n) break;
+        bytes += chunk.bytes.substr(0, n - bytes.size());
+    }
+    return bytes;
+}
+
+void PacedLine::take(std::size_t n) {
+    while (n > 0 && !chunks_.empty()) {
+        Chunk& chunk = chunks_.front();
+        if (chunk.readyAt > runStart_ + static_cast<double>(runSent_) * byteTime_) {
+            runStart_ = chunk.readyAt;
+            runSent_ = 0;
+        }
+        const std::size_t k = std::min(n, chunk.bytes.size());
+        chunk.bytes.erase(0, k);
+        runSent_ += k;
+        n -= k;
+        if (chunk.bytes.empty()) chunks_.pop_front();
+    }
+}
 
 std::unique_ptr<Net> makeNet(const ServerOptions& options) {
     auto net = std::make_unique<Net>(options.wiring);
@@ -121,58 +183,71 @@ void Server::hangUp() {
 }
 
 void Server::run(int controlFd, std::function<void(const std::string&)> reply) {
-    std::deque<Outgoing> queue;
+    {
+        std::lock_guard lock(requestsMutex_);
+        looping_ = true;
+    }
+    // Both directions of the line run at the set rate: the host's bytes reach
+    // the boards, and the replies reach the host, as they would on the wire.
+    PacedLine toBoards(baud_), toHost(baud_);
+    const bool paced = baud_ > 0;
     std::string controlBuffer;
-    SimTime nextByteAt = 0;
     SimTime hangUpAt = 0;
-    const double byteTime = baud_ > 0 ? 10.0 / baud_ : 0.0;
+    SimTime netTime = -kNever;  // the latest time the net was told of; it never runs backwards
+    bool lineFull = false;      // the client is not reading: wait until the line takes more
 
-    auto flush = [&] {
-        const SimTime now = clock();
-        while (master_ >= 0 && !queue.empty() && queue.front().at <= now) {
-            auto& item = queue.front();
-            std::size_t n = item.bytes.size();
-            if (byteTime > 0) {
-                if (nextByteAt > now) return;
-                n = 1;
+    auto pass = [&] {
+        SimTime now = clock();
+        while (std::size_t n = toBoards.due(now)) {
+            // Paced, each byte reaches the net at the moment it is through,
+            // so a reply starts at its frame's end however late the loop woke.
+            if (paced) n = 1;
+            netTime = std::max(netTime, paced ? toBoards.nextAt() : now);
+            std::vector<Outgoing> out;
+            net_->receive(toBoards.peek(n), netTime, out);
+            toBoards.take(n);
+            for (auto& o : out) toHost.push(o.at, std::move(o.bytes));
+        }
+        now = clock();
+        lineFull = false;
+        if (master_ >= 0) {
+            if (std::size_t n = toHost.due(now)) {
+                const std::string bytes = toHost.peek(n);
+                const ssize_t w = ::write(master_, bytes.data(), bytes.size());
+                if (w > 0) toHost.take(static_cast<std::size_t>(w));
+                lineFull = w < static_cast<ssize_t>(n);
             }
-            ssize_t w = ::write(master_, item.bytes.data(), n);
-            if (w <= 0) return;
-            item.bytes.erase(0, static_cast<std::size_t>(w));
-            if (byteTime > 0) nextByteAt = std::max(nextByteAt, now) + byteTime;
-            if (item.bytes.empty()) queue.pop_front();
         }
         // Hang up once the last reply had time to reach the client: closing
         // the master at once would flush it from the line.
-        if (queue.empty() && net_->hungUp() && master_ >= 0) {
+        if (toHost.empty() && net_->hungUp() && master_ >= 0) {
             if (hangUpAt == 0) hangUpAt = now + 0.2;
             else if (now >= hangUpAt) hangUp();
         }
     };
 
     while (!stopping_) {
-        flush();
-        int timeoutMs = -1;
-        if (!queue.empty()) {
-            const SimTime due = std::max(queue.front().at, byteTime > 0 ? nextByteAt : 0.0);
-            timeoutMs = std::max(0, static_cast<int>((due - clock()) * 1000.0 + 0.999));
-        } else if (hangUpAt > 0 && master_ >= 0) {
-            timeoutMs = std::max(0, static_cast<int>((hangUpAt - clock()) * 1000.0 + 0.999));
+        pass();
+        SimTime wakeAt = std::min(toBoards.nextAt(), master_ >= 0 && !lineFull ? toHost.nextAt() : kNever);
+        if (hangUpAt > 0 && master_ >= 0) wakeAt = std::min(wakeAt, hangUpAt);
+        timespec timeout{};
+        const timespec* wait = nullptr;
+        if (wakeAt < kNever) {
+            const double seconds = std::clamp(wakeAt - clock(), 0.0, 3600.0);
+            timeout.tv_sec = static_cast<time_t>(seconds);
+            timeout.tv_nsec = static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
+            wait = &timeout;
         }
-        pollfd fds[3] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}, {controlFd, POLLIN, 0}};
-        ::poll(fds, controlFd >= 0 ? 3 : 2, timeoutMs);
+        // A line that was hung up is no longer watched; the loop then waits
+        // only for the wake pipe and the control lines.
+        const short lineEvents = lineFull ? POLLIN | POLLOUT : POLLIN;
+        pollfd fds[3] = {{master_, lineEvents, 0}, {wakeRead_, POLLIN, 0}, {controlFd, POLLIN, 0}};
+        ::ppoll(fds, controlFd >= 0 ? 3 : 2, wait, nullptr);
         if (fds[1].revents & POLLIN) {
             char drain[64];
             while (::read(wakeRead_, drain, sizeof drain) > 0) {}
-            std::lock_guard lock(gRequestsMutex);
-            for (auto it = gRequests.begin(); it != gRequests.end();) {
-                if (it->first == this) {
-                    it->second->reply.set_value(it->second->fn(*net_));
-                    it = gRequests.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+            netTime = std::max(netTime, clock());
+            serveRequests();
         }
         if (controlFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP))) {
             char buf[512];
@@ -182,33 +257,55 @@ void Server::run(int controlFd, std::function<void(const std::string&)> reply) {
             for (auto nl = controlBuffer.find('\n'); nl != std::string::npos; nl = controlBuffer.find('\n')) {
                 std::string line = controlBuffer.substr(0, nl);
                 controlBuffer.erase(0, nl + 1);
-                std::string err = net_->control(line, clock());
+                netTime = std::max(netTime, clock());
+                std::string err = net_->control(line, netTime);
                 if (reply) reply(err.empty() ? "ok" : "error: " + err);
             }
         }
         if (master_ >= 0 && (fds[0].revents & POLLIN)) {
             char buf[4096];
             ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n > 0) {
-                std::vector<Outgoing> out;
-                net_->receive(std::string(buf, static_cast<std::size_t>(n)), clock(), out);
-                for (auto& o : out) queue.push_back(std::move(o));
-            }
+            if (n > 0) toBoards.push(clock(), std::string(buf, static_cast<std::size_t>(n)));
         }
     }
+    // Requests that came in while the loop was ending are served here; later
+    // ones run on their caller's thread.
+    std::lock_guard lock(requestsMutex_);
+    looping_ = false;
+    for (Request* request : requests_) {
+        request->reply = request->fn(*net_);
+        request->done = true;
+    }
+    requests_.clear();
+    requestDone_.notify_all();
+}
+
+void Server::serveRequests() {
+    std::unique_lock lock(requestsMutex_);
+    while (!requests_.empty()) {
+        Request* request = requests_.front();
+        requests_.pop_front();
+        lock.unlock();
+        std::string result = request->fn(*net_);
+        lock.lock();
+        request->reply = std::move(result);
+        request->done = true;
+    }
+    requestDone_.notify_all();
 }
 
 void Server::start() {
     stopping_ = false;
+    {
+        std::lock_guard lock(requestsMutex_);
+        looping_ = true;
+    }
     thread_ = std::thread([this] { run(); });
 }
 
 void Server::stop() {
     if (!thread_.joinable()) return;
-    {
-        std::lock_guard lock(gRequestsMutex);
-        stopping_ = true;
-    }
+    stopping_ = true;
     char b = 1;
     (void)!::write(wakeWrite_, &b, 1);
     thread_.join();
@@ -219,16 +316,17 @@ std::string Server::control(const std::string& line) {
 }
 
 std::string Server::withNet(std::function<std::string(Net&)> fn) {
-    if (!thread_.joinable()) return fn(*net_);
-    ControlRequest request{std::move(fn), {}};
-    auto future = request.reply.get_future();
-    {
-        std::lock_guard lock(gRequestsMutex);
-        gRequests.emplace_back(this, &request);
+    Request request{std::move(fn), {}, false};
+    std::unique_lock lock(requestsMutex_);
+    if (!looping_) {
+        lock.unlock();
+        return request.fn(*net_);
     }
+    requests_.push_back(&request);
     char b = 1;
     (void)!::write(wakeWrite_, &b, 1);
-    return future.get();
+    requestDone_.wait(lock, [&] { return request.done; });
+    return std::move(request.reply);
 }
 
 }  // namespace kinvora::sim

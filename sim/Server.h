@@ -2,9 +2,12 @@
 // The simulator on a pseudo-terminal: the host's side is the slave device,
 // whose path clients open as a serial port.
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -16,9 +19,43 @@ struct ServerOptions {
     Wiring wiring = Wiring::RS232;
     // Models in chain order (RS232), or address=model pairs (RS485), e.g. "KRO,VAKT" / "A=KRO,c=RUNA".
     std::string boards = "KRO,VAKT,RUNA,DOMA";
-    int baud = 0;           // pace output at this rate, 8N1; 0 = as fast as possible
+    int baud = 0;           // pace both directions of the line at this rate, 8N1; 0 = as fast as possible
     std::string linkPath;   // also make this symlink to the slave
     Faults faults;
+};
+
+// One direction of a serial line at a fixed rate. A byte is through once it
+// has been on the wire for a whole byte time, and bytes follow each other on an
+// absolute schedule: while the line stays busy, byte n of the run is through at
+// start + n x byteTime. Asking late hands over every byte due by then and none
+// beyond; a line that fell idle starts a new run when the next byte is ready,
+// so idle time earns no burst.
+class PacedLine {
+public:
+    // `baud` 0: every byte is through as soon as it is ready.
+    explicit PacedLine(int baud);
+
+    // Queues `bytes`, ready to go on the wire at `readyAt`.
+    void push(SimTime readyAt, std::string bytes);
+    bool empty() const { return chunks_.empty(); }
+    // How many queued bytes are through by `now`.
+    std::size_t due(SimTime now) const;
+    // When the next queued byte is through (infinity when none is queued).
+    SimTime nextAt() const;
+    // The first `n` queued bytes, left in the queue.
+    std::string peek(std::size_t n) const;
+    // Takes the first `n` queued bytes off the line.
+    void take(std::size_t n);
+
+private:
+    struct Chunk {
+        SimTime readyAt;
+        std::string bytes;
+    };
+    double byteTime_;
+    std::deque<Chunk> chunks_;
+    SimTime runStart_ = 0;   // when the current run of bytes began
+    std::size_t runSent_ = 0;  // bytes of that run already through
 };
 
 // Builds the net that `options` describe; throws std::invalid_argument on a bad board list.
@@ -51,8 +88,15 @@ public:
     std::function<SimTime()> clock;
 
 private:
+    struct Request {
+        std::function<std::string(Net&)> fn;
+        std::string reply;
+        bool done = false;
+    };
+
     void openPty();
     void hangUp();
+    void serveRequests();
 
     std::unique_ptr<Net> net_;
     int baud_ = 0;
@@ -63,6 +107,12 @@ private:
     std::string linkPath_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
+    // Requests from other threads wait here; one byte on the wake pipe tells the
+    // loop to look. `looping_` is true while a loop may serve them.
+    std::mutex requestsMutex_;
+    std::condition_variable requestDone_;
+    std::deque<Request*> requests_;
+    bool looping_ = false;
 };
 
 }  // namespace kinvora::sim
