@@ -575,14 +575,20 @@ void StepperModelsTest::vaktPolarityOptions() {
     QVERIFY(!page.isOptionSelected(V::LimitSwitchPolarity, 0));
     m.setEnablePolarity(true);
     m.setLimitSwitchPolarity(true);
-    for (int b : {0, 1}) page.setBoxText(V::Box(V::MpStartSpeed1 + b), "0");  // readable read-back side
     for (V::Box b : {V::MpStartSpeed1, V::MpSlewSpeed1, V::MpAcc1, V::MpDec1, V::MpResolution1, V::MpMotorType1,
                      V::MpHomingSpeed1, V::MpTripPoint1, V::McGoto, V::McIndexPlus, V::McIndexMinus,
                      V::McMoveConstSpeed, V::McSetOrigin, V::McManualSpeed})
         page.setBoxText(b, "1");
+    // The speeds are read from the values-in-force side, not from the entry side.
+    page.setBoxText(V::MpStartSpeed0, "5");
+    page.setBoxText(V::MpSlewSpeed0, "6");
+    page.setBoxText(V::MpStartSpeed1, "900");
+    page.setBoxText(V::MpSlewSpeed1, "901");
     m.GUI_to_Properties();
     QCOMPARE(m.EnablePolarity(), false);
     QCOMPARE(m.LimitSwitchPolarity(), true);
+    QCOMPARE(m.StartSpeed(), 900.0);
+    QCOMPARE(m.SlewSpeed(), 901.0);
 }
 
 void StepperModelsTest::vaktPageRoundTrip() {
