@@ -151,6 +151,8 @@ private slots:
     void actionsOfAnotherPageDoNothing();
     void maskButtonsAndInitStateAreGesturesOfThePage();
     void enterInAnOutputName();
+    void inputNamesMoveTheFocus();
+    void aLibraryRefusalIsReportedNotFatal();
     void outputLampsShowTheBoardsOutputs();
     void channelTableKeptPerChannel();
     void channelTableKeptPerPageAndAcrossSwitches();
@@ -393,6 +395,7 @@ void IOPagesTest::enterInAnOutputName() {
         reveal(name);
         name->setFocus();
         QTRY_VERIFY(name->hasFocus());
+        QTRY_COMPARE(name->selectedText(), QString("pump"));  // the focus selects the whole name
         const int before = lamp->Value();
         PendingAction = 0;
         QTest::keyClick(name, Qt::Key_Return);
@@ -407,6 +410,58 @@ void IOPagesTest::enterInAnOutputName() {
         QCOMPARE(QApplication::focusWidget(), name);
         PendingAction = 0;
     }
+}
+
+void IOPagesTest::inputNamesMoveTheFocus() {
+    auto* first = get<QLineEdit>("txtRUNA_InputName(0)");
+    auto* second = get<QLineEdit>("txtRUNA_InputName(1)");
+    reveal(first);
+    first->setText("start");
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+    QTRY_COMPARE(first->selectedText(), QString("start"));
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QTest::keyClick(second, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(first->text(), QString("start"));
+
+    // The DOMA input names have no keys of their own.
+    show(4, "B");
+    auto* doma = get<QLineEdit>("txtDOMA_InputName(0)");
+    reveal(doma);
+    doma->setFocus();
+    QTRY_VERIFY(doma->hasFocus());
+    QTest::keyClick(doma, Qt::Key_Return);
+    QTest::keyClick(doma, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), doma);
+}
+
+void IOPagesTest::aLibraryRefusalIsReportedNotFatal() {
+    // Without its command object the panel cannot talk to the board: the
+    // action and the refresh end with a notice on the message bar.
+    const auto keep = gIOController;
+    gIOController.reset();
+    const std::function<void()> parts[] = {[] { modRUNA::Page().Exec(102); }, [] { modRUNA::Page().Poll(); },
+                                            [this] {
+                                                click("cmdRUNA_Update_OutputMask");
+                                                step();
+                                            }};
+    for (const auto& part : parts) {
+        gMsgBar = MsgBarInfo{};
+        part();
+        QVERIFY(gMsgBar.MsgActive);
+        QVERIFY(gMsgBar.MsgTimed);
+        QVERIFY2(gMsgBar.MsgLine1.contains("Object variable"), qPrintable(gMsgBar.MsgLine1));
+    }
+    gIOController = keep;
+    QCOMPARE(takeWire(), std::string());
+    click("cmdRUNA_Update_OutputMask");
+    step();
+    QVERIFY(takeWire().starts_with("AO "));
 }
 
 void IOPagesTest::outputLampsShowTheBoardsOutputs() {
