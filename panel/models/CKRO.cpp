@@ -6,34 +6,13 @@
 #include "models/PageViews.h"
 
 CKRO::CKRO() {
-    auto portRange = [](double v) { return v >= 0 && v <= 31; };
-    // In the order of the file keys.
-    table_ = {
-        {&p_.JogSpeed, 0, "JOGSpeed"},
-        {&p_.StartSpeed, 400, "StartSpeed"},
-        {&p_.SlewSpeed, 4819, "SlewSpeed"},
-        {&p_.AccRampSlope, 5, "AccRampSlope"},
-        {&p_.DecRampSlope, 5, "DecRampSlope"},
-        {&p_.Resolution, 0, "Resolution"},
-        {&p_.MotorType, 400, "MotorType", isMotorType},
-        {&p_.DivisorFactor, 1, "DivisorFactor"},
-        {&p_.HomingSpeed, 800, "HomingSpeed"},
-        {&p_.TripPoint, 0, "TripPoint"},
-        {&p_.TripPointOFF, 1, "TripPointOFF"},
-        {&p_.GotoPosition, 0, "Goto"},
-        {&p_.IndexPlus, 400, "IndexPlus"},
-        {&p_.IndexMinus, 400, "IndexMinus"},
-        {&p_.ConstantSpeed, 800, "ConstantSpeed"},
-        {&p_.ConstantSpeedDirectionCW, 0, "ConstantSpeedDirectionCW"},
-        {&p_.FindHomeDirectionCW, 0, "FindHomeDirectionCW"},
-        {&p_.SetOrigin, 0, "SetOrigin"},
-        {&p_.EnablePolarity, 0, "EnablePolarity"},
-        {&p_.AutoPowerDown, 0, "AutoPowerDown"},
-        {&p_.LimitSwitchPolarity, 0, "LimitSwitchPolarity"},
-        {&p_.MaskIOPort, 0, "MaskIOPort", portRange},
-        {&p_.IOPort, 0, {}, portRange},
-    };
+    buildSettings(true);
     InitProperties();
+}
+
+bool CKRO::acceptsRule(StepperRule rule, double value) const {
+    if (rule == StepperRule::Ports) return value >= 0 && value <= 31;
+    return StepperModel::acceptsRule(rule, value);
 }
 
 int32_t CKRO::libBoardType() const { return kinvora::eBoard_KRO; }
@@ -93,36 +72,17 @@ void CKRO::showPortSwitches(StepperView& v) {
 void CKRO::Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) {
     StepperView* v = view();
     if (!v) return;
-    using V = StepperView;
     if (bUpdateDataInput) {
-        showBoxes(*v, {{V::MpJOGSpeed0, &p_.JogSpeed}, {V::MpDivisorFactor0, &p_.DivisorFactor}});
-        showCommonInputs(*v);
-        v->setOptionSelected(V::EnablePolarity, p_.EnablePolarity ? 1 : 0, true);
-        showAutoPowerDown(*v);
-        v->setOptionSelected(V::LimitSwitchPolarity, p_.LimitSwitchPolarity ? 1 : 0, true);
+        showInputs(*v);
         showPortSwitches(*v);
     }
-    if (bUpdateDataOutput) {
-        showBoxes(*v, {{V::MpJOGSpeed1, &p_.JogSpeed},
-                       {V::MpStartSpeed1, &p_.StartSpeed},
-                       {V::MpSlewSpeed1, &p_.SlewSpeed},
-                       {V::MpAcc1, &p_.AccRampSlope},
-                       {V::MpDec1, &p_.DecRampSlope},
-                       {V::MpResolution1, &p_.Resolution},
-                       {V::MpMotorType1, &p_.MotorType}});
-        showRPM(*v);
-        showBoxes(*v, {{V::MpDivisorFactor1, &p_.DivisorFactor},
-                       {V::MpHomingSpeed1, &p_.HomingSpeed},
-                       {V::MpTripPoint1, &p_.TripPoint}});
-    }
+    if (bUpdateDataOutput) showValuesInForce(*v);
 }
 
 void CKRO::GUI_to_Properties() {
     StepperView* v = view();
     if (!v) return;
-    using V = StepperView;
-    readBoxes(*v, {{V::MpJOGSpeed1, &p_.JogSpeed}, {V::MpDivisorFactor1, &p_.DivisorFactor}});
-    readCommonInputs(*v);
+    readPage(*v);
     int16_t ports = 0;
     for (int i = 0; i < kPorts; ++i)
         if (v->isPortSwitchTicked(i)) ports |= static_cast<int16_t>(1 << i);

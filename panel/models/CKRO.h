@@ -1,7 +1,8 @@
 #pragma once
 // The model of one KRO stepper controller (board type eBoard_KRO in every
 // library call): motion parameters, the values of the motion commands, the
-// hardware parameters and the five I/O ports.
+// hardware parameters and the five I/O ports. MaskIOPort: bit i set, port
+// i+1 is an input, not settable from the page; 0..31, other values ignored.
 #include "models/StepperModel.h"
 
 class CKRO : public StepperModel {
@@ -9,11 +10,6 @@ public:
     CKRO();
 
     QString BoardType() const override { return QStringLiteral("KRO"); }
-
-    STEPPER_PROPERTY(int16_t, JogSpeed)
-    STEPPER_PROPERTY(int16_t, DivisorFactor)
-    // Bit i set: port i+1 is an input, not settable from the page. 0..31, else ignored.
-    STEPPER_PROPERTY(int16_t, MaskIOPort)
 
     void Board_to_PropertiesAndGUIStatus() override;
     void Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) override;
@@ -29,6 +25,7 @@ protected:
     int16_t portMaskToSend() const override { return p_.MaskIOPort; }
     void pollPorts(StepperView& v) override;
     void pollLimitSwitches() override;
+    bool acceptsRule(StepperRule rule, double value) const override;
 
 private:
     void showPortSwitches(StepperView& v);

@@ -15,39 +15,20 @@ int32_t speedToSend(double speed) { return models::toInt32Clamped(std::min(speed
 }  // namespace
 
 CVAKT::CVAKT() {
-    auto zeroOrOne = [](double v) { return v == 0 || v == 1; };
-    // The resolution list of the drive type: 14 entries on GUL-A, 3 on GUL-B.
-    auto resolution = [this](double v) {
-        if (p_.OnGULType == 0) return v >= 0 && v <= 13;
-        if (p_.OnGULType == 1) return v >= 0 && v <= 2;
-        return true;
-    };
-    // In the order of the file keys.
-    table_ = {
-        {&p_.OnGULType, 0, "OnGULType", zeroOrOne},
-        {&p_.StartSpeed, 801, "StartSpeed"},
-        {&p_.SlewSpeed, 10114, "SlewSpeed"},
-        {&p_.AccRampSlope, 5, "AccRampSlope"},
-        {&p_.DecRampSlope, 5, "DecRampSlope"},
-        {&p_.Resolution, 0, "Resolution", resolution},
-        {&p_.MotorType, 400, "MotorType", isMotorType},
-        {&p_.HomingSpeed, 800, "HomingSpeed"},
-        {&p_.TripPoint, 0, "TripPoint"},
-        {&p_.TripPointOFF, 1, "TripPointOFF"},
-        {&p_.GotoPosition, 0, "Goto"},
-        {&p_.IndexPlus, 400, "IndexPlus"},
-        {&p_.IndexMinus, 400, "IndexMinus"},
-        {&p_.ConstantSpeed, 800, "ConstantSpeed"},
-        {&p_.ConstantSpeedDirectionCW, 0, "ConstantSpeedDirectionCW"},
-        {&p_.FindHomeDirectionCW, 0, "FindHomeDirectionCW"},
-        {&p_.SetOrigin, 0, "SetOrigin"},
-        {&p_.ManualSpeed, 800, "ManualSpeed"},
-        {&p_.EnablePolarity, 0, "EnablePolarity"},
-        {&p_.AutoPowerDown, 0, "AutoPowerDown"},
-        {&p_.LimitSwitchPolarity, 0, "LimitSwitchPolarity"},
-        {&p_.IOPort, 0, {}, zeroOrOne},
-    };
+    buildSettings(false);
     InitProperties();
+}
+
+bool CVAKT::acceptsRule(StepperRule rule, double value) const {
+    switch (rule) {
+        case StepperRule::Ports: return value == 0 || value == 1;
+        // The resolution list of the drive type: 14 entries on GUL-A, 3 on GUL-B.
+        case StepperRule::Resolution:
+            if (p_.OnGULType == 0) return value >= 0 && value <= 13;
+            if (p_.OnGULType == 1) return value >= 0 && value <= 2;
+            return true;
+        default: return StepperModel::acceptsRule(rule, value);
+    }
 }
 
 int32_t CVAKT::libBoardType() const {
@@ -105,32 +86,15 @@ void CVAKT::Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) {
     gulChangeEnabled_ = true;
     if (!v) return;
 
-    if (bUpdateDataInput) {
-        showCommonInputs(*v);
-        showBoxes(*v, {{V::McManualSpeed, &p_.ManualSpeed}});
-        // Only "Active H" is set; deselecting it may leave neither option selected.
-        v->setOptionSelected(V::EnablePolarity, 1, p_.EnablePolarity);
-        showAutoPowerDown(*v);
-        v->setOptionSelected(V::LimitSwitchPolarity, 1, p_.LimitSwitchPolarity);
-    }
-    if (bUpdateDataOutput) {
-        showBoxes(*v, {{V::MpStartSpeed1, &p_.StartSpeed},
-                       {V::MpSlewSpeed1, &p_.SlewSpeed},
-                       {V::MpAcc1, &p_.AccRampSlope},
-                       {V::MpDec1, &p_.DecRampSlope},
-                       {V::MpResolution1, &p_.Resolution},
-                       {V::MpMotorType1, &p_.MotorType}});
-        showRPM(*v);
-        showBoxes(*v, {{V::MpHomingSpeed1, &p_.HomingSpeed}, {V::MpTripPoint1, &p_.TripPoint}});
-    }
+    if (bUpdateDataInput) showInputs(*v);
+    if (bUpdateDataOutput) showValuesInForce(*v);
 }
 
 void CVAKT::GUI_to_Properties() {
     StepperView* v = view();
     if (!v) return;
     p_.OnGULType = static_cast<int16_t>(v->listIndex(StepperView::MpOnGULType));
-    readCommonInputs(*v);
-    readBoxes(*v, {{StepperView::McManualSpeed, &p_.ManualSpeed}});
+    readPage(*v);
 }
 
 void CVAKT::pollPorts(StepperView& v) {

@@ -11,9 +11,7 @@ public:
 
     QString BoardType() const override { return QStringLiteral("VAKT"); }
 
-    // 0 GUL-A, 1 GUL-B; other values are ignored.
-    STEPPER_PROPERTY(int16_t, OnGULType)
-    STEPPER_PROPERTY(double, ManualSpeed)
+    // OnGULType: 0 GUL-A, 1 GUL-B; other values are ignored.
 
     // While true, a change of the page's drive-type list is written into
     // OnGULType. False at creation; InitProperties leaves it alone.
@@ -39,6 +37,8 @@ protected:
     int16_t portMaskToSend() const override { return 0; }
     void pollPorts(StepperView& v) override;
     void pollLimitSwitches() override;
+    bool acceptsRule(StepperRule rule, double value) const override;
+    bool polarityOnlyActiveHigh() const override { return true; }
 
 private:
 

@@ -4,19 +4,138 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <variant>
 
 #include "kinvora/CStepper.h"
 #include "models/LibObjects.h"
 #include "models/ModelValues.h"
 #include "models/modMacro.h"
 
-using models::SettingField;
-
 namespace {
 
 uint32_t greenLamp(bool lit) { return lit ? kColourGreen : kColourDarkGreen; }
 
+using V = StepperView;
+using Member = std::variant<int16_t StepperProps::*, double StepperProps::*, bool StepperProps::*>;
+
+constexpr double kNotOnModel = std::numeric_limits<double>::quiet_NaN();
+constexpr int kNoBox = -1;
+
+constexpr StepperControl ctlNone() { return {}; }
+constexpr StepperControl ctlBox(V::Box b) { return {StepperControl::Box, b, 0}; }
+constexpr StepperControl ctlList(V::List l) { return {StepperControl::ListIndex, l, 0}; }
+constexpr StepperControl ctlListText(V::List l) { return {StepperControl::ListText, l, 0}; }
+constexpr StepperControl ctlCheck(V::Check c) { return {StepperControl::Check, c, 0}; }
+constexpr StepperControl ctlCheckInverted(V::Check c) { return {StepperControl::CheckInverted, c, 0}; }
+constexpr StepperControl ctlOption(V::Option o, int index) { return {StepperControl::Option, o, index}; }
+
 }  // namespace
+
+// One row of the settings list, with the member it describes.
+struct StepperSettingRow {
+    Member member;
+    const char* fileKey;
+    double kroDefault, vaktDefault;
+    StepperControl entry;
+    int inForce;
+    StepperRule rule;
+
+    models::SettingField field(StepperProps& p) const {
+        return std::visit([&p](auto m) -> models::SettingField { return &(p.*m); }, member);
+    }
+    double value(const StepperProps& p) const {
+        return std::visit([&p](auto m) { return static_cast<double>(p.*m); }, member);
+    }
+};
+
+namespace {
+
+const StepperSettingRow kRows[] = {
+#define STEPPER_ROW(Type, Name, Key, Kro, Vakt, Entry, InForce, Rule) \
+    {&StepperProps::Name, Key, Kro, Vakt, Entry, InForce, StepperRule::Rule},
+    STEPPER_SETTINGS(STEPPER_ROW)
+#undef STEPPER_ROW
+};
+
+}  // namespace
+
+void StepperModel::buildSettings(bool kro) {
+    rows_.clear();
+    table_.clear();
+    for (const StepperSettingRow& r : kRows) {
+        const double def = kro ? r.kroDefault : r.vaktDefault;
+        if (std::isnan(def)) continue;
+        rows_.push_back(&r);
+        std::function<bool(double)> rule;
+        if (r.rule != StepperRule::Any) rule = [this, k = r.rule](double v) { return acceptsRule(k, v); };
+        table_.push_back({r.field(p_), def, QString::fromLatin1(r.fileKey), std::move(rule)});
+    }
+}
+
+bool StepperModel::acceptsRule(StepperRule rule, double value) const {
+    switch (rule) {
+        case StepperRule::MotorType:
+            for (int allowed : {400, 200, 100, 24, 12})
+                if (value == allowed) return true;
+            return false;
+        case StepperRule::OneBit: return value == 0 || value == 1;
+        default: return true;
+    }
+}
+
+void StepperModel::showInputs(StepperView& v) {
+    for (const StepperSettingRow* r : rows_) {
+        const StepperControl& c = r->entry;
+        const double value = r->value(p_);
+        switch (c.kind) {
+            case StepperControl::Box: v.setBoxText(V::Box(c.id), models::numberText(value)); break;
+            case StepperControl::ListIndex: selectListEntry(v, V::List(c.id), int(value)); break;
+            case StepperControl::ListText: v.selectListText(V::List(c.id), models::numberText(value)); break;
+            case StepperControl::Check: v.setChecked(V::Check(c.id), value != 0); break;
+            case StepperControl::CheckInverted: v.setChecked(V::Check(c.id), value == 0); break;
+            case StepperControl::Option:
+                if (polarityOnlyActiveHigh() && c.index == 1)
+                    v.setOptionSelected(V::Option(c.id), 1, value != 0);
+                else
+                    v.setOptionSelected(V::Option(c.id), value != 0 ? c.index : 1 - c.index, true);
+                break;
+            case StepperControl::None: break;
+        }
+    }
+}
+
+void StepperModel::showValuesInForce(StepperView& v) {
+    for (const StepperSettingRow* r : rows_)
+        if (r->inForce != kNoBox) v.setBoxText(V::Box(r->inForce), models::numberText(r->value(p_)));
+    showRPM(v);
+}
+
+void StepperModel::readPage(const StepperView& v) {
+    for (const StepperSettingRow* r : rows_) {
+        const StepperControl& c = r->entry;
+        const models::SettingField f = r->field(p_);
+        auto readBox = [&](V::Box box) {
+            const QString text = v.boxText(box);
+            if (auto* i = std::get_if<int16_t*>(&f)) **i = models::textToInt16(text);
+            else if (auto* d = std::get_if<double*>(&f)) **d = models::textToNumber(text);
+        };
+        bool flag = false;
+        if (r->inForce != kNoBox) {
+            readBox(V::Box(r->inForce));
+            continue;
+        }
+        switch (c.kind) {
+            case StepperControl::Box: readBox(V::Box(c.id)); continue;
+            case StepperControl::Check: flag = v.isChecked(V::Check(c.id)); break;
+            case StepperControl::CheckInverted: flag = !v.isChecked(V::Check(c.id)); break;
+            case StepperControl::Option: flag = v.isOptionSelected(V::Option(c.id), c.index); break;
+            default: continue;
+        }
+        if (auto* b = std::get_if<bool*>(&f)) **b = flag;
+    }
+}
+
 
 void StepperModel::InitProperties() {
     models::initSettings(table_);
@@ -55,12 +174,6 @@ void StepperModel::sendAll(bool withOrigin) {
                         p_.LimitSwitchPolarity ? 1 : 0);
     if (withOrigin) lib.SetOrigin(a, kinvora::Variant(p_.SetOrigin));
     lib.SetPort(a, libBoardType(), portMaskToSend(), p_.IOPort);
-}
-
-bool StepperModel::isMotorType(double steps) {
-    for (int allowed : {400, 200, 100, 24, 12})
-        if (steps == allowed) return true;
-    return false;
 }
 
 void StepperModel::readParameters() {
@@ -131,74 +244,8 @@ void StepperModel::showLimitSwitchLamps(bool enable, bool home, bool limitA, boo
     }
 }
 
-void StepperModel::showBoxes(StepperView& v, const std::vector<BoxField>& rows) {
-    for (const BoxField& r : rows) {
-        double value = 0;
-        if (auto* f = std::get_if<int16_t*>(&r.field)) value = **f;
-        else if (auto* d = std::get_if<double*>(&r.field)) value = **d;
-        v.setBoxText(r.box, models::numberText(value));
-    }
-}
-
-void StepperModel::readBoxes(const StepperView& v, const std::vector<BoxField>& rows) {
-    for (const BoxField& r : rows) {
-        const QString text = v.boxText(r.box);
-        if (auto* f = std::get_if<int16_t*>(&r.field)) **f = models::textToInt16(text);
-        else if (auto* d = std::get_if<double*>(&r.field)) **d = models::textToNumber(text);
-    }
-}
-
 void StepperModel::selectListEntry(StepperView& v, StepperView::List list, int index) {
     v.setListIndex(list, index >= 0 && index < v.listCount(list) ? index : -1);
-}
-
-void StepperModel::showCommonInputs(StepperView& v) {
-    using V = StepperView;
-    showBoxes(v, {{V::MpStartSpeed0, &p_.StartSpeed},
-                  {V::MpSlewSpeed0, &p_.SlewSpeed},
-                  {V::MpAcc0, &p_.AccRampSlope},
-                  {V::MpDec0, &p_.DecRampSlope}});
-    selectListEntry(v, V::MpResolution, p_.Resolution);
-    v.selectListText(V::MpMotorType, QString::number(p_.MotorType));
-    showBoxes(v, {{V::MpHomingSpeed0, &p_.HomingSpeed},
-                  {V::MpTripPoint0, &p_.TripPoint}});
-    v.setChecked(V::MpTripPointDisabled, p_.TripPointOFF);
-    showBoxes(v, {{V::McGoto, &p_.GotoPosition},
-                  {V::McIndexPlus, &p_.IndexPlus},
-                  {V::McIndexMinus, &p_.IndexMinus},
-                  {V::McMoveConstSpeed, &p_.ConstantSpeed}});
-    // Option (0) stands for clockwise.
-    v.setOptionSelected(V::MpMoveConstSpeedDirection, p_.ConstantSpeedDirectionCW ? 0 : 1, true);
-    v.setOptionSelected(V::MpHomingDirection, p_.FindHomeDirectionCW ? 0 : 1, true);
-    showBoxes(v, {{V::McSetOrigin, &p_.SetOrigin}});
-}
-
-void StepperModel::showAutoPowerDown(StepperView& v) {
-    // Ticked means power-down active, which the property holds as false.
-    v.setChecked(StepperView::AutoPowerDown, !p_.AutoPowerDown);
-}
-
-void StepperModel::readCommonInputs(const StepperView& v) {
-    using V = StepperView;
-    readBoxes(v, {{V::MpStartSpeed1, &p_.StartSpeed},
-                  {V::MpSlewSpeed1, &p_.SlewSpeed},
-                  {V::MpAcc1, &p_.AccRampSlope},
-                  {V::MpDec1, &p_.DecRampSlope},
-                  {V::MpResolution1, &p_.Resolution},
-                  {V::MpMotorType1, &p_.MotorType},
-                  {V::MpHomingSpeed1, &p_.HomingSpeed},
-                  {V::MpTripPoint1, &p_.TripPoint},
-                  {V::McGoto, &p_.GotoPosition},
-                  {V::McIndexPlus, &p_.IndexPlus},
-                  {V::McIndexMinus, &p_.IndexMinus},
-                  {V::McMoveConstSpeed, &p_.ConstantSpeed},
-                  {V::McSetOrigin, &p_.SetOrigin}});
-    p_.TripPointOFF = v.isChecked(V::MpTripPointDisabled);
-    p_.ConstantSpeedDirectionCW = v.isOptionSelected(V::MpMoveConstSpeedDirection, 0);
-    p_.FindHomeDirectionCW = v.isOptionSelected(V::MpHomingDirection, 0);
-    p_.EnablePolarity = v.isOptionSelected(V::EnablePolarity, 1);
-    p_.AutoPowerDown = !v.isChecked(V::AutoPowerDown);
-    p_.LimitSwitchPolarity = v.isOptionSelected(V::LimitSwitchPolarity, 1);
 }
 
 void StepperModel::showRPM(StepperView& v) {
