@@ -52,6 +52,8 @@ private slots:
     void domaReadsOnlyItsKeysOfARunaSection();
     void channelKeysThroughTheFile();
     void noCurrentFileWritesNothing();
+    void channelFieldsDescribedOnce();
+    void channelEditorFromTheFieldTable();
 };
 
 void IOModelsTest::initBoardFrames() {
@@ -389,6 +391,70 @@ void IOModelsTest::noCurrentFileWritesNothing() {
     runa.FileINI_to_Properties();  // no file: the defaults
     QCOMPARE(runa.InputName(1), QString());
     QDir::setCurrent(before);
+}
+
+// Every channel value from its one row: start value, range, place in the
+// file form and in a table entry.
+void IOModelsTest::channelFieldsDescribedOnce() {
+    const COutChannel fresh;
+    QCOMPARE(fresh.toFileValue(), QString(COutChannel::kDefaultFileValue));
+    for (int f = 0; f < kOutChannelFieldCount; ++f) {
+        const OutChannelField& row = kOutChannelFields[f];
+        COutChannel c;
+        QCOMPARE(c.value(f), row.initial);
+        for (double refused : {double(row.min) - 1, double(row.max) + 1}) {
+            c.setValue(f, refused);
+            QCOMPARE(c.value(f), row.initial);
+        }
+        c.setValue(f, row.max);
+        QCOMPARE(c.value(f), row.max);
+        // The file form holds the value at the row's place.
+        QCOMPARE(c.toFileValue().split(',').at(f), QString::number(row.max));
+        // The table entry holds it in the row's field, and gives it back.
+        OutChannelSettings entry;
+        CopyOutChannelToEntry(&c, entry);
+        QCOMPARE(entry.*row.entry, row.max);
+        COutChannel back;
+        CopyEntryToOutChannel(entry, &back);
+        QCOMPARE(back.value(f), row.max);
+    }
+    // The named members are the same values.
+    COutChannel c;
+    c.fromFileValue("3,1,20,30,5");
+    QCOMPARE(c.ChAction(), 3);
+    QCOMPARE(c.ChInitState(), 1);
+    QCOMPARE(c.ChPulsesT1(), 20);
+    QCOMPARE(c.ChPulsesT2(), 30);
+    QCOMPARE(c.ChPulsesCount(), int16_t(5));
+    OutChannelSettings entry{1, 1, 1, 1, 1};
+    CopyOutChannelToEntry(nullptr, entry);
+    QCOMPARE(entry, (OutChannelSettings{1, 1, 1, 1, 1}));
+    CopyEntryToOutChannel(OutChannelSettings{7, 0, 0, 70000, 300}, &c);  // all out of range but the state
+    QCOMPARE(c.toFileValue(), QString("3,0,20,30,5"));
+}
+
+void IOModelsTest::channelEditorFromTheFieldTable() {
+    FakeRUNAPage page;
+    ShowChannelInEditor(page, {2, 1, 100, 50, 7}, false);
+    QVERIFY(page.isOptionSelected(V::Option::PulsesActions, 2));
+    QCOMPARE(page.led(V::Led::StateOutputLED, 0), 1);
+    QCOMPARE(page.boxes[int(V::Box::PulsesT1Value)].text, QString("100"));
+    QCOMPARE(page.boxes[int(V::Box::PulsesT2Value)].text, QString("50"));
+    QCOMPARE(page.boxes[int(V::Box::PulsesCountValue)].text, QString("7"));
+    QVERIFY(page.boxes.count(int(V::Box::EncoderPositionValue)) == 0);
+    QCOMPARE(ReadChannelFromEditor(page), (OutChannelSettings{2, 1, 100, 50, 7}));
+
+    // An action no option shows: left alone, or the first option.
+    ShowChannelInEditor(page, {9, 0, 3, 4, 5}, false, false);
+    QVERIFY(page.isOptionSelected(V::Option::PulsesActions, 2));
+    QCOMPARE(page.led(V::Led::StateOutputLED, 0), 0);
+    QCOMPARE(page.boxes[int(V::Box::PulsesT1Value)].text, QString("100"));  // fields not touched
+    ShowChannelInEditor(page, {-1, 0, 3, 4, 5}, true);
+    QVERIFY(page.isOptionSelected(V::Option::PulsesActions, 0));
+    QCOMPARE(ReadChannelFromEditor(page), (OutChannelSettings{0, 0, 3, 4, 5}));
+
+    FakeDOMAPage none;  // no option selected: no action
+    QCOMPARE(ReadChannelFromEditor(none).Action, -1);
 }
 
 QTEST_MAIN(IOModelsTest)
