@@ -68,6 +68,8 @@ std::optional<IniText> load(const QString& path) {
     return ini;
 }
 
+long gReplacements = 0;
+
 bool save(const QString& path, const IniText& ini) {
     QByteArray all;
     const QByteArray eol = ini.eol.toLatin1();
@@ -75,7 +77,9 @@ bool save(const QString& path, const IniText& ini) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(all);
-    return f.commit();
+    if (!f.commit()) return false;
+    ++gReplacements;
+    return true;
 }
 
 // Index of the first header of `section`, or -1.
@@ -111,10 +115,52 @@ QString oneLine(QString v) {
 
 }  // namespace
 
+struct IniBatch::State {
+    QString file;
+    std::optional<IniText> text;  // nullopt: the file exists but could not be read
+};
+
+namespace {
+
+IniBatch::State* gBatch = nullptr;
+
+bool inBatch(const QString& path) { return gBatch && gBatch->file == path; }
+
+// The file as the calls see it: the batch's copy, or the disk read into
+// `holder`; nullptr when it exists but cannot be read.
+IniText* openIni(const QString& path, std::optional<IniText>& holder) {
+    if (inBatch(path)) return gBatch->text ? &*gBatch->text : nullptr;
+    holder = load(path);
+    return holder ? &*holder : nullptr;
+}
+
+// Writes a changed file back: to disk, or nowhere yet inside a batch.
+bool store(const QString& path, const IniText& ini) { return inBatch(path) || save(path, ini); }
+
+}  // namespace
+
+IniBatch::IniBatch(const QString& file, Start start) : state_(std::make_unique<State>()) {
+    state_->file = file;
+    state_->text = start == Start::Fresh ? std::optional<IniText>(IniText{}) : load(file);
+    gBatch = state_.get();
+}
+
+IniBatch::~IniBatch() {
+    if (gBatch == state_.get()) gBatch = nullptr;
+}
+
+bool IniBatch::commit() {
+    if (gBatch == state_.get()) gBatch = nullptr;
+    return state_->text && save(state_->file, *state_->text);
+}
+
+long IniFileReplacements() { return gReplacements; }
+
 QString ReadIniValue(const QString& file, const QString& section, const QString& key,
                      const QString& defaultText) {
     QString result = defaultText;
-    const auto ini = load(file);
+    std::optional<IniText> holder;
+    const IniText* ini = openIni(file, holder);
     if (ini && !key.trimmed().isEmpty()) {
         const int header = findSection(*ini, section.trimmed());
         if (header >= 0) {
@@ -132,7 +178,8 @@ QString ReadIniValue(const QString& file, const QString& section, const QString&
 }
 
 QString ReadIniSection(const QString& file, const QString& section) {
-    const auto ini = load(file);
+    std::optional<IniText> holder;
+    const IniText* ini = openIni(file, holder);
     if (!ini) return {};
     const int header = findSection(*ini, section.trimmed());
     if (header < 0) return {};
@@ -158,7 +205,8 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
     if (sec.contains(QLatin1Char(']')) || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')) ||
         k.contains(QLatin1Char('=')))
         return false;
-    auto ini = load(file);
+    std::optional<IniText> holder;
+    IniText* ini = openIni(file, holder);
     if (!ini) return false;  // never replace a file we could not read
     const QString v = oneLine(value);
 
@@ -166,7 +214,7 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
     if (header < 0) {
         ini->lines.push_back(parseLine(QLatin1Char('[') + sec + QLatin1Char(']')));
         ini->lines.push_back(parseLine(k + QLatin1Char('=') + v));
-        return save(file, *ini);
+        return store(file, *ini);
     }
     const int end = sectionEnd(*ini, header);
     int lastFilled = header;
@@ -174,19 +222,20 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
         IniLine& l = ini->lines[i];
         if (l.kind == IniLine::Entry && sameName(l.name, k)) {
             l = parseLine(l.name + QLatin1Char('=') + v);  // the stored spelling of the name stays
-            return save(file, *ini);
+            return store(file, *ini);
         }
         if (!l.text.trimmed().isEmpty()) lastFilled = i;
     }
     ini->lines.insert(ini->lines.begin() + lastFilled + 1, parseLine(k + QLatin1Char('=') + v));
-    return save(file, *ini);
+    return store(file, *ini);
 }
 
 bool DeleteIniSection(const QString& file, const QString& section) {
-    auto ini = load(file);
+    std::optional<IniText> holder;
+    IniText* ini = openIni(file, holder);
     if (!ini) return false;
     const int header = findSection(*ini, section.trimmed());
     if (header < 0) return true;
     ini->lines.erase(ini->lines.begin() + header, ini->lines.begin() + sectionEnd(*ini, header));
-    return save(file, *ini);
+    return store(file, *ini);
 }

@@ -5,7 +5,6 @@
 #include "models/Boards.h"
 #include "shell/RunState.h"
 #include "shell/frmMain.h"
-#include "shell/frmMsgOnTop.h"
 #include "shell/modMsgBar.h"
 #include "kinvora/Error.h"
 
@@ -122,12 +121,7 @@ void SwitchSelectedBoard() {
     }
     RequestedBoard = BoardSel{};
     if (gMainForm) {
-        if (frmMsgOnTop* progress = gMainForm->progressWindow()) {
-            progress->close();
-            progress->deleteLater();
-        }
-        gMainForm->setEnabled(true);
-        gMainForm->activateWindow();
-        gMainForm->raise();
+        gMainForm->closeProgress();
+        gMainForm->activateMain();
     }
 }

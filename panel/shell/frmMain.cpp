@@ -24,11 +24,14 @@
 #include "shell/KeyPreview.h"
 #include "shell/RunState.h"
 #include "shell/Settings.h"
+#include "shell/frmBoardNETList.h"
 #include "shell/frmConnectionSettings.h"
 #include "shell/frmMiniTerminal.h"
 #include "shell/frmMsgOnTop.h"
 #include "shell/frmQueryExit.h"
+#include "shell/modInitialization.h"
 #include "shell/modMsgBar.h"
+#include "shell/modNetList.h"
 
 static void initPanelResources() { Q_INIT_RESOURCE(panel); }
 
@@ -56,14 +59,18 @@ const char* const kPageImages[kPageCount] = {"board_none", "board_unknow", "boar
                                              "board_doma", "board_vakt",   "board_kro",  "board_none"};
 
 struct ToolbarButton {
+    ToolbarAction action;
     const char* caption;
-    const char* key;
+    const char* key;  // the button's name
     const char* icon;
 };
 const ToolbarButton kToolbar[] = {
-    {"&Initialize", "Initialize", "initialize"}, {"&Stop all", "Stop all", "stopall"},
-    {"&Net List", "NET List", "netlist"},        {"Mini Terminal", "Mini Terminal", "miniterminal"},
-    {"About", "About", "about"},                 {"Exit", "Exit", "exit"},
+    {ToolbarAction::Initialize, "&Initialize", "Initialize", "initialize"},
+    {ToolbarAction::StopAll, "&Stop all", "Stop all", "stopall"},
+    {ToolbarAction::NetList, "&Net List", "NET List", "netlist"},
+    {ToolbarAction::MiniTerminal, "Mini Terminal", "Mini Terminal", "miniterminal"},
+    {ToolbarAction::About, "About", "About", "about"},
+    {ToolbarAction::Exit, "Exit", "Exit", "exit"},
 };
 
 QLabel* namedLabel(QWidget* parent, const char* name, const QString& text = QString()) {
@@ -84,13 +91,18 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(QIcon(QStringLiteral(":/icons/kinvora.svg")));
     buildToolbar();
     buildClientArea();
+    netList_ = new frmBoardNETList(gNetList, this);
+    gNetList.bind(netList_, this);
     new KeyPreview(this, [this](QKeyEvent* e, bool pressed) { onKey(e, pressed); });
     Form_Load();
 }
 
 frmMain::~frmMain() {
     if (gMainForm == this) gMainForm = nullptr;
+    gNetList.bind(nullptr, nullptr);
+    delete netList_;
     delete miniTerminal_;
+    delete DlgMsgOnTop_;
 }
 
 void frmMain::buildToolbar() {
@@ -104,14 +116,13 @@ void frmMain::buildToolbar() {
     for (const ToolbarButton& b : kToolbar) {
         auto* action = tlbActions_->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(b.icon))),
                                               QString::fromLatin1(b.caption));
-        const QString key = QString::fromLatin1(b.key);
-        action->setObjectName(key);
-        action->setData(key);
-        connect(action, &QAction::triggered, this, [this, key] { Press_ToolbarAction(key); });
+        action->setObjectName(QString::fromLatin1(b.key));
+        action->setData(static_cast<int>(b.action));
+        connect(action, &QAction::triggered, this, [this, a = b.action] { Press_ToolbarAction(a); });
     }
     // Before any net is known there is no list to show; the mini terminal
     // already talks to the line.
-    toolbarButton(QStringLiteral("NET List"))->setEnabled(false);
+    toolbarButton(ToolbarAction::NetList)->setEnabled(false);
 
     auto* spacer = new QWidget(tlbActions_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -225,32 +236,29 @@ void frmMain::Form_Load() {
     tmrGUI_->start();
 }
 
-QAction* frmMain::toolbarButton(const QString& sKey) const {
+QAction* frmMain::toolbarButton(ToolbarAction action) const {
     for (QAction* a : tlbActions_->actions())
-        if (a->data().toString() == sKey) return a;
+        if (a->data().isValid() && a->data().toInt() == static_cast<int>(action)) return a;
     return nullptr;
 }
 
-void frmMain::Press_ToolbarAction(const QString& sKey) {
-    if (sKey == QLatin1String("Initialize")) {
-        gMsgBar.MsgActive = false;
-        PendingAction = kActionInitialize;
-    } else if (sKey == QLatin1String("Stop all")) {
-        PendingAction = kActionStopAll;
-    } else if (sKey == QLatin1String("NET List")) {
-        showNetList();
-    } else if (sKey == QLatin1String("Mini Terminal")) {
-        showMiniTerminal();
-    } else if (sKey == QLatin1String("About")) {
-        showAbout();
-    } else if (sKey == QLatin1String("Exit")) {
-        askExit();
+void frmMain::Press_ToolbarAction(ToolbarAction action) {
+    switch (action) {
+        case ToolbarAction::Initialize:
+            gMsgBar.MsgActive = false;
+            PendingAction = kActionInitialize;
+            break;
+        case ToolbarAction::StopAll: PendingAction = kActionStopAll; break;
+        case ToolbarAction::NetList: showNetList(); break;
+        case ToolbarAction::MiniTerminal: showMiniTerminal(); break;
+        case ToolbarAction::About: showAbout(); break;
+        case ToolbarAction::Exit: askExit(); break;
     }
 }
 
 void frmMain::showNetList() {
     if (!netList_) return;
-    if (netListPrepare_) netListPrepare_();
+    gNetList.PrepareShow();
     QPointF twips;
     if (!ReadStoredPosition(QStringLiteral("NetList"), twips) || !MoveToTwips(netList_, twips)) {
         // Right edge lined up with the right edge of the page area (twips;
@@ -386,11 +394,7 @@ void frmMain::DlgConnectionSettings_ExitWithOK(int iCOMPort, int iConnectionMode
 
 void frmMain::DlgConnectionSettings_ExitWithCancel() { connectionCancelled_ = true; }
 
-void frmMain::DlgMsgOnTop_ExitWithCancel() {
-    initCancelled_ = true;
-    gbStopInit = true;
-    LibObject().RS485_StopScanNetEx();
-}
+void frmMain::DlgMsgOnTop_ExitWithCancel() { CancelInitialization(); }
 
 void frmMain::DlgMaskPort_ExitWithOK(int iMaskPort) {
     if (maskPortReceiver_) maskPortReceiver_(lblBoardAddress_->text().trimmed(), iMaskPort);
@@ -407,19 +411,10 @@ void frmMain::DlgQueryExit_ExitWithOK(int iSysAction) {
 void frmMain::DlgQueryExit_ExitWithCancel() { queryExitCancelled_ = true; }
 
 bool frmMain::Processo_di_Inizializzazione() {
-    if (netList_) netList_->close();
-    SetConnectionSettings();
-    const bool cancelled = connectionCancelled_;
-    // Searching the net for boards and listing them is not built yet: for now
-    // the initialization ends with the connection.
-    if (DlgMsgOnTop_) {
-        DlgMsgOnTop_->close();
-        DlgMsgOnTop_->deleteLater();
-    }
-    setEnabled(true);
-    activateWindow();
-    raise();
-    return cancelled;
+    return RunInitialization(*this, [this] {
+        SetConnectionSettings();
+        return connectionCancelled_;
+    });
 }
 
 // ---- pages ---------------------------------------------------------------
@@ -427,6 +422,8 @@ bool frmMain::Processo_di_Inizializzazione() {
 QWidget* frmMain::page(int index) const { return SSTab1_->widget(index); }
 
 frmMsgOnTop* frmMain::progressWindow() const { return DlgMsgOnTop_; }
+
+frmBoardNETList* frmMain::netListWindow() const { return netList_; }
 
 void frmMain::ResetBoardPanel() {
     if (miniTerminal_) {
@@ -452,9 +449,71 @@ void frmMain::PostActionOnEnter(QLineEdit* box, int charCode, int16_t action) {
     if (box) box->selectAll();
 }
 
-void frmMain::setNetListWindow(QWidget* window, std::function<void()> prepare) {
-    netList_ = window;
-    netListPrepare_ = std::move(prepare);
+// ---- the main window as the initialization and the NET list see it ------
+
+void frmMain::setMainEnabled(bool enabled) { setEnabled(enabled); }
+
+void frmMain::activateMain() {
+    setEnabled(true);
+    activateWindow();
+    raise();
+}
+
+void frmMain::setNetCaption(const QString& description) {
+    const QStringList v = QString::fromLatin1(kProgramVersion).split(QLatin1Char('.'));
+    const int revision = v.size() > 2 ? v[2].toInt() : 0;
+    setWindowTitle(QString::fromLatin1(kProgramTitle) + QLatin1Char(' ') +
+                   VersionText(v.value(0).toInt(), v.value(1).toInt(), revision, revision != 0) +
+                   QStringLiteral(" - ") + description);
+}
+
+void frmMain::setBoardHeader(const QString& address, const QString& category, const QString& name) {
+    lblBoardAddress_->setText(address);
+    lblBoardCategory_->setText(category);
+    lblBoardName_->setText(name);
+}
+
+void frmMain::showNoBoardPage() {
+    for (int i = 0; i < kPageCount; ++i) SSTab1_->setTabVisible(i, i == 0);
+    SSTab1_->setCurrentIndex(0);
+}
+
+void frmMain::setToolbarEnabled(ToolbarAction action, bool enabled) {
+    if (QAction* a = toolbarButton(action)) a->setEnabled(enabled);
+}
+
+void frmMain::hideNetList() {
+    if (netList_) netList_->close();
+}
+
+void frmMain::showProgress(const Progress& progress) {
+    if (!DlgMsgOnTop_) {
+        DlgMsgOnTop_ = new frmMsgOnTop(this);
+        connect(DlgMsgOnTop_, &frmMsgOnTop::ExitWithCancel, this, &frmMain::DlgMsgOnTop_ExitWithCancel);
+    }
+    DlgMsgOnTop_->setMessaggio(progress.message);
+    DlgMsgOnTop_->setCancelVisible(progress.cancelVisible);
+    DlgMsgOnTop_->setProgressVisible(progress.barVisible);
+    DlgMsgOnTop_->setProgressValue(DlgMsgOnTop_->ProgressMin());
+    DlgMsgOnTop_->show();
+    DlgMsgOnTop_->RedrawsAll();
+}
+
+void frmMain::setProgressMessage(const QString& message) {
+    if (!DlgMsgOnTop_) return;
+    DlgMsgOnTop_->setMessaggio(message);
+    DlgMsgOnTop_->RedrawsAll();
+}
+
+void frmMain::setProgressValue(float value) {
+    if (DlgMsgOnTop_) DlgMsgOnTop_->setProgressValue(value);
+}
+
+void frmMain::closeProgress() {
+    if (!DlgMsgOnTop_) return;
+    DlgMsgOnTop_->close();
+    DlgMsgOnTop_->deleteLater();
+    DlgMsgOnTop_ = nullptr;
 }
 
 void frmMain::setMaskPortReceiver(std::function<void(const QString&, int)> receiver) {
@@ -507,22 +566,22 @@ void frmMain::onKey(QKeyEvent* event, bool pressed) {
         return;
     }
     if (event->isAutoRepeat()) return;
-    auto pressIfEnabled = [this](const QString& k) {
-        if (toolbarButton(k)->isEnabled()) Press_ToolbarAction(k);
+    auto pressIfEnabled = [this](ToolbarAction a) {
+        if (toolbarButton(a)->isEnabled()) Press_ToolbarAction(a);
     };
     switch (key) {
-        case Qt::Key_Escape: Press_ToolbarAction(QStringLiteral("Stop all")); break;
-        case Qt::Key_F1: Press_ToolbarAction(QStringLiteral("About")); break;
-        case Qt::Key_F3: Press_ToolbarAction(QStringLiteral("Exit")); break;
+        case Qt::Key_Escape: Press_ToolbarAction(ToolbarAction::StopAll); break;
+        case Qt::Key_F1: Press_ToolbarAction(ToolbarAction::About); break;
+        case Qt::Key_F3: Press_ToolbarAction(ToolbarAction::Exit); break;
         case Qt::Key_F4:
             if ((event->modifiers() & Qt::ControlModifier) && netList_ && netList_->isVisible()) {
                 netList_->raise();
                 netList_->activateWindow();
             }
             break;
-        case Qt::Key_F5: pressIfEnabled(QStringLiteral("Mini Terminal")); break;
-        case Qt::Key_F11: pressIfEnabled(QStringLiteral("Initialize")); break;
-        case Qt::Key_F12: pressIfEnabled(QStringLiteral("NET List")); break;
+        case Qt::Key_F5: pressIfEnabled(ToolbarAction::MiniTerminal); break;
+        case Qt::Key_F11: pressIfEnabled(ToolbarAction::Initialize); break;
+        case Qt::Key_F12: pressIfEnabled(ToolbarAction::NetList); break;
         case Qt::Key_PageDown:
         case Qt::Key_PageUp:
             if (gbMovPress) {

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "shell/ShellView.h"
+
 class QAction;
 class QFrame;
 class QKeyEvent;
@@ -14,6 +16,7 @@ class QLineEdit;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class frmBoardNETList;
 class frmMiniTerminal;
 class frmMsgOnTop;
 
@@ -27,18 +30,18 @@ extern bool gbMovPress;
 inline constexpr int kPageAreaWidth = 780;
 inline constexpr int kPageAreaHeight = 500;
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public ShellView {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // Runs the action of the toolbar button with this key, enabled or not.
-    void Press_ToolbarAction(const QString& sKey);
-    QAction* toolbarButton(const QString& sKey) const;
+    // Runs the action of the toolbar button, enabled or not.
+    void Press_ToolbarAction(ToolbarAction action);
+    QAction* toolbarButton(ToolbarAction action) const;
 
-    // Asks for the connection and opens the port; true only when the operator
-    // cancelled the connection dialog.
+    // "Initialize": connection, net search and NET list; true only when the
+    // operator cancelled the connection dialog.
     bool Processo_di_Inizializzazione();
     void SetConnectionSettings();
     bool ConnectionCancelled() const { return connectionCancelled_; }
@@ -70,10 +73,21 @@ public:
     int SysAction() const { return sysAction_; }
     bool MaskPortCancelled() const { return maskPortCancelled_; }
 
-    // The NET list window, once it exists, and what its button does before
-    // showing it (description and selection).
-    void setNetListWindow(QWidget* window, std::function<void()> prepare);
-    QWidget* netListWindow() const { return netList_; }
+    // The NET list window (created with the main window, hidden until asked for).
+    frmBoardNETList* netListWindow() const;
+
+    // ShellView
+    void setMainEnabled(bool enabled) override;
+    void activateMain() override;
+    void setNetCaption(const QString& description) override;
+    void setBoardHeader(const QString& address, const QString& category, const QString& name) override;
+    void showNoBoardPage() override;
+    void setToolbarEnabled(ToolbarAction action, bool enabled) override;
+    void hideNetList() override;
+    void showProgress(const Progress& progress) override;
+    void setProgressMessage(const QString& message) override;
+    void setProgressValue(float value) override;
+    void closeProgress() override;
     // Where the board panels apply a confirmed port mask.
     void setMaskPortReceiver(std::function<void(const QString& address, int mask)> receiver);
     // The panels' load-time set-up, run by ResetBoardPanel in registration order.
@@ -113,14 +127,12 @@ private:
 
     QPointer<frmMiniTerminal> miniTerminal_;
     QPointer<frmMsgOnTop> DlgMsgOnTop_;
-    QPointer<QWidget> netList_;
-    std::function<void()> netListPrepare_;
+    QPointer<frmBoardNETList> netList_;
     std::function<void(const QString&, int)> maskPortReceiver_;
     std::vector<std::function<void()>> panelResets_;
 
     int sysAction_ = -1;
     bool connectionCancelled_ = false;
-    bool initCancelled_ = false;
     bool queryExitCancelled_ = false;
     bool maskPortCancelled_ = false;
     // Run-long flags of SetConnectionSettings.

@@ -62,7 +62,12 @@ bool frmMyInputBox::eventFilter(QObject* watched, QEvent* event) {
     return DialogPattern::eventFilter(watched, event);
 }
 
-// Only OK raises it: the result is what the box holds then.
-void frmMyInputBox::raiseExitWithOK() { emit ExitWithOK(txtInputText_->toPlainText()); }
+// Only OK raises it: the result is what the box holds then, each line break
+// as CR LF (the receivers turn them into blanks).
+void frmMyInputBox::raiseExitWithOK() {
+    QString text = txtInputText_->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    emit ExitWithOK(text);
+}
 
 void frmMyInputBox::placeWindow() { CentreOnWindow(this, owner_); }

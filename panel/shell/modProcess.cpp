@@ -62,8 +62,8 @@ void ProcessStep() {
         case kActionInitialize: {
             frmMain* main = gMainForm;
             const bool cancelled = main ? main->Processo_di_Inizializzazione() : true;
-            if (!cancelled && main && main->toolbarButton(QStringLiteral("NET List"))->isEnabled())
-                main->Press_ToolbarAction(QStringLiteral("NET List"));
+            if (!cancelled && main && main->toolbarButton(ToolbarAction::NetList)->isEnabled())
+                main->Press_ToolbarAction(ToolbarAction::NetList);
             PendingAction = 0;
             break;
         }

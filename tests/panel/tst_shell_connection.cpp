@@ -10,7 +10,9 @@
 #include "ShellTestSupport.h"
 #include "config/IniFile.h"
 #include "shell/frmConnectionSettings.h"
+#include "shell/frmBoardNETList.h"
 #include "shell/frmMain.h"
+#include "shell/modNetList.h"
 #include "shell/modProcess.h"
 
 using namespace shelltest;
@@ -58,13 +60,12 @@ class TestConnection : public QObject {
     std::unique_ptr<kinvora::sim::Server> sim;
     std::unique_ptr<RunScope> run;
     std::unique_ptr<frmMain> main;
-    int netListShown = 0;
 
     QString connectionLabel() { return child<QLabel>(main.get(), "lblInfoConnection")->text(); }
 
     // Posts "Initialize" and runs the step that serves it.
     void initialize() {
-        main->toolbarButton("Initialize")->trigger();
+        main->toolbarButton(ToolbarAction::Initialize)->trigger();
         ProcessStep();
         QCOMPARE(PendingAction, int16_t(0));
     }
@@ -80,9 +81,6 @@ private slots:
         LibObject().setCOMPort(1);
         main = std::make_unique<frmMain>();
         main->show();
-        netListShown = 0;
-        auto* netList = new QWidget(main.get(), Qt::Window);
-        main->setNetListWindow(netList, [this] { ++netListShown; });
     }
     void cleanup() {
         main.reset();
@@ -107,7 +105,10 @@ private slots:
         QVERIFY(gMsgBar.MsgTimed);
         QCOMPARE(gMsgBar.MsgDurationMs, 5000.0f);
         QCOMPARE(ReadIniValue(run->settings(), "Serial", "COMPort", ""), QString("1"));
-        QCOMPARE(netListShown, 0);  // no net yet: the NET List button stays disabled
+        // The chain answered from "b" on: its boards are listed and the list is shown.
+        QCOMPARE(gNetList.count(), 4);
+        QCOMPARE(gNetList.items().front().key, QString("b"));
+        QVERIFY(main->netListWindow()->isVisible());
         QVERIFY(main->isEnabled());
     }
 
@@ -156,7 +157,7 @@ private slots:
         QVERIFY(!LibObject().COMPortOpen());
         QCOMPARE(connectionLabel(), QString("COM%1 (Close), RS232").arg(offered));
         QCOMPARE(ReadIniValue(run->settings(), "Serial", "COMPort", ""), QString::number(offered));
-        QCOMPARE(netListShown, 0);
+        QVERIFY(!main->netListWindow()->isVisible());
     }
 };
 

@@ -332,7 +332,7 @@ private slots:
         SetMsgBar("WARNING! Could be switch off or not connected to PC.", "Check and retry.", true, false, 0, 0);
         QTest::qWait(800);
         grab(&main, "frmMainFilled");
-        main.Press_ToolbarAction("Mini Terminal");
+        main.Press_ToolbarAction(ToolbarAction::MiniTerminal);
         main.miniTerminal()->txtCMDTx()->setText("X");
         main.miniTerminal()->txtCMDRx()->setText("error n. -3");
         grab(main.miniTerminal(), "frmMiniTerminal");

@@ -14,6 +14,7 @@
 #include "common/frmAbout.h"
 #include "config/IniFile.h"
 #include "shell/SubMain.h"
+#include "shell/frmBoardNETList.h"
 #include "shell/frmMain.h"
 #include "shell/frmMiniTerminal.h"
 #include "shell/frmQueryExit.h"
@@ -71,9 +72,10 @@ private slots:
         QCOMPARE(tabs->count(), 8);
         QCOMPARE(tabs->currentIndex(), 0);
         for (int i = 0; i < 8; ++i) QCOMPARE(tabs->isTabVisible(i), i == 0);
-        QCOMPARE(main->toolbarButton("NET List")->isEnabled(), false);
-        for (const char* k : {"Initialize", "Stop all", "Mini Terminal", "About", "Exit"})
-            QVERIFY(main->toolbarButton(k)->isEnabled());
+        QCOMPARE(main->toolbarButton(ToolbarAction::NetList)->isEnabled(), false);
+        for (ToolbarAction a : {ToolbarAction::Initialize, ToolbarAction::StopAll, ToolbarAction::MiniTerminal,
+                                 ToolbarAction::About, ToolbarAction::Exit})
+            QVERIFY(main->toolbarButton(a)->isEnabled());
         QCOMPARE(main->findChild<QTimer*>("tmrGUI")->interval(), 350);
         QTRY_VERIFY_WITH_TIMEOUT(barShows("Press Initialize."), 2000);
         // The bar lies at the bottom of the client area, over the pages.
@@ -111,7 +113,7 @@ private slots:
     void initializeHidesTheBarAndPostsTheRequest() {
         start();
         QTRY_VERIFY_WITH_TIMEOUT(barShows("Press Initialize."), 1500);
-        main->toolbarButton("Initialize")->trigger();
+        main->toolbarButton(ToolbarAction::Initialize)->trigger();
         QCOMPARE(PendingAction, int16_t(-3));
         QTRY_VERIFY_WITH_TIMEOUT(!bar()->isVisible(), 1500);
     }
@@ -128,14 +130,12 @@ private slots:
         QFETCH(int, keyCode);
         QFETCH(int, expected);
         start();
-        auto* netList = new QWidget;
-        main->setNetListWindow(netList, {});
+        QWidget* netList = main->netListWindow();
         key(QEvent::KeyPress, keyCode);
         QCOMPARE(PendingAction, int16_t(0));  // keys act when released
         key(QEvent::KeyRelease, keyCode);
         QCOMPARE(PendingAction, int16_t(expected));
         QVERIFY(!netList->isVisible());
-        delete netList;
     }
 
     void keysReachTheWindowFromAFocusedControl() {
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(!t->isVisible());
         QCOMPARE(ReadIniValue(run->settings(), "MiniTerminal", "Left", "?"), QString::number(t->pos().x() * 15));
         QCOMPARE(ReadIniValue(run->settings(), "MiniTerminal", "Top", "?"), QString::number(t->pos().y() * 15));
-        main->Press_ToolbarAction("Mini Terminal");
+        main->Press_ToolbarAction(ToolbarAction::MiniTerminal);
         QVERIFY(t->isVisible());
         QCOMPARE(t->txtCMDTx()->text(), QString("AXA"));
     }
@@ -195,7 +195,7 @@ private slots:
     void miniTerminalKeysAndSendButton() {
         start();
         frmMiniTerminal* t = main->miniTerminal();
-        main->Press_ToolbarAction("Mini Terminal");
+        main->Press_ToolbarAction(ToolbarAction::MiniTerminal);
         t->activateWindow();
         t->txtCMDTx()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t->txtCMDTx()));
@@ -270,7 +270,7 @@ private slots:
 
     void minimizeClosesTheToolWindowsOnlyWithANet() {
         start();
-        main->Press_ToolbarAction("Mini Terminal");
+        main->Press_ToolbarAction(ToolbarAction::MiniTerminal);
         main->showMinimized();
         QTest::qWait(50);
         QVERIFY(main->miniTerminal()->isVisible());  // no net yet
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(endCalls, 0);
         QVERIFY(main->isVisible());
         onModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
-        main->Press_ToolbarAction("Exit");
+        main->Press_ToolbarAction(ToolbarAction::Exit);
         QCOMPARE(endCalls, 1);
         QVERIFY(gbExitRequest);
     }

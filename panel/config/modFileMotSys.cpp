@@ -1,0 +1,164 @@
+#include "config/modFileMotSys.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringList>
+
+#include "config/IniFile.h"
+#include "models/Boards.h"
+#include "shell/RunState.h"
+#include "shell/ShellView.h"
+#include "shell/modMsgBar.h"
+#include "shell/modNetBuild.h"
+#include "shell/modNetList.h"
+
+namespace {
+
+const QString kMotionSystem = QStringLiteral("MotionSystem");
+const QString kNetList = QStringLiteral("NETList");
+
+QString sectionOf(const QString& address) { return QStringLiteral("ADDRESS ") + address; }
+
+// The keys of "MotionSystem" after "Description" and "Connection", with the counters.
+struct CountKey {
+    const char* key;
+    int32_t* counter;
+};
+const CountKey kCountKeys[] = {
+    {"Boards_RUNA", &glBoardsRUNA}, {"Boards_DOMA", &glBoardsDOMA},       {"Boards_KRO", &glBoardsKRO},
+    {"Boards_VAKT", &glBoardsVAKT}, {"Boards_Unknow", &glBoardsUnknow},
+};
+
+void writeMotionSystem(const QString& path, const QString& description, const QString& connection, int total) {
+    WriteIniValue(path, kMotionSystem, QStringLiteral("Description"), description);
+    WriteIniValue(path, kMotionSystem, QStringLiteral("Connection"), connection);
+    WriteIniValue(path, kMotionSystem, QStringLiteral("Total_Boards"), QString::number(total));
+    for (const CountKey& c : kCountKeys)
+        WriteIniValue(path, kMotionSystem, QString::fromLatin1(c.key), QString::number(*c.counter));
+}
+
+void writeNetList(const QString& path) {
+    for (const auto& [address, type] : gdicNetList.entries())
+        WriteIniValue(path, kNetList, QString::fromStdString(address), QString::fromStdString(type));
+}
+
+void timedMessage(const QString& line1, const QString& line2 = QString()) {
+    SetMsgBar(line1, line2, true, true, TimeOfDaySeconds(), 5000);
+}
+
+// Section names compare without case: "A" and "a" would share one section.
+QStringList addressesSharingSections() {
+    QStringList shared;
+    QSet<QString> seen;
+    for (const auto& e : gdicNetList.entries()) {
+        const QString a = QString::fromStdString(e.first);
+        if (seen.contains(a.toUpper())) shared << a;
+        seen.insert(a.toUpper());
+    }
+    return shared;
+}
+
+bool netMatchesFile(const QString& path, int listCount) {
+    if (ReadIniValue(path, kMotionSystem, QStringLiteral("Total_Boards"), QStringLiteral("$$$")) !=
+        QString::number(listCount))
+        return false;
+    for (const CountKey& c : kCountKeys)
+        if (ReadIniValue(path, kMotionSystem, QString::fromLatin1(c.key), QStringLiteral("$$$")) !=
+            QString::number(*c.counter))
+            return false;
+    const QStringList entries = ReadIniSection(path, kNetList).split(QChar(0), Qt::SkipEmptyParts);
+    if (entries.isEmpty() || static_cast<std::size_t>(entries.size()) != gdicNetList.Count()) return false;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QStringList pieces = entries[i].split(QLatin1Char('='));
+        if (pieces.size() < 2) continue;  // an entry without "=" is passed over
+        const auto& [address, type] = gdicNetList.entries()[static_cast<std::size_t>(i)];
+        if (pieces[0] != QString::fromStdString(address) || pieces[1] != QString::fromStdString(type)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString MachineTimeDescription() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("(dd/MM/yyyy HH:mm:ss)"));
+}
+
+bool WriteNetSections(const QString& path, int totalBoards) {
+    IniBatch batch(path, IniBatch::Start::Existing);
+    DeleteIniSection(path, kMotionSystem);
+    writeMotionSystem(path, QString(), QStringLiteral("RS485"), totalBoards);
+    DeleteIniSection(path, kNetList);
+    writeNetList(path);
+    return batch.commit();
+}
+
+bool SaveMotionSystem(const QString& path, NetListController& list) {
+    if (gsNetDescription == QLatin1String("NOMACHINE")) {
+        gsNetDescription = MachineTimeDescription();
+        list.setDescription(gsNetDescription);
+    }
+    // The whole file is built in memory and replaces the old one at once.
+    IniBatch batch(path, IniBatch::Start::Fresh);
+    writeMotionSystem(path, gsNetDescription, giConnectionMode == 0 ? QStringLiteral("RS232") : QStringLiteral("RS485"),
+                      list.count());
+    writeNetList(path);
+    const auto& items = list.items();
+    for (std::size_t i = 0; i < gdicNetList.Count(); ++i) {
+        const QString address = QString::fromStdString(gdicNetList.KeyAt(i));
+        const QString type = QString::fromStdString(gdicNetList.ValueAt(i));
+        WriteIniValue(path, sectionOf(address), QStringLiteral("TYPE"), type);
+        WriteIniValue(path, sectionOf(address), QStringLiteral("CATEGORY"), BoardCategory(type));
+        WriteIniValue(path, sectionOf(address), QStringLiteral("NAME"), i < items.size() ? items[i].text : QString());
+    }
+    if (BoardModel* shown = Boards.Item(SelectedBoard.Address.trimmed())) shown->GUI_to_Properties();
+    Boards.forEach([](BoardModel& m) { m.Properties_to_FileINI(); });
+    if (!batch.commit()) return false;
+
+    const QStringList shared = addressesSharingSections();
+    if (!shared.isEmpty())
+        timedMessage(QStringLiteral("Boards ") + shared.join(QStringLiteral(", ")) +
+                         QStringLiteral(" share a file section with a board whose address differs only in case:"),
+                     QStringLiteral("their settings cannot be told apart in this file."));
+    return true;
+}
+
+bool LoadMotionSystem(const QString& path, NetListController& list, ShellView* shell) {
+    SetMsgBar(QString(), QString(), false, false, 0, 0);
+    if (gdicNetList.Count() == 0) {
+        timedMessage(QStringLiteral("Initialize the system."));
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        timedMessage(QStringLiteral("File <") + path + QStringLiteral("> not found"));
+        return false;
+    }
+    // One parse of the file serves every read of the load.
+    IniBatch held(path, IniBatch::Start::Existing);
+    if (!netMatchesFile(path, list.count())) {
+        timedMessage(QStringLiteral("The file <") + QFileInfo(path).fileName() + QStringLiteral(">,"),
+                     QStringLiteral("it contains a structure of incompatible net with the motion system found."));
+        return false;
+    }
+    gsNetDescription = ReadIniValue(path, kMotionSystem, QStringLiteral("Description"), QStringLiteral("$$$"));
+
+    std::vector<NetListItem> items;
+    ResetBoardCounters();
+    for (const auto& [key, typeWord] : gdicNetList.entries()) {
+        const QString address = QString::fromStdString(key);
+        const QString type = QString::fromStdString(typeWord);
+        CountBoardType(type);
+        const QString name = ReadIniValue(path, sectionOf(address), QStringLiteral("Name"), QString());
+        if (BoardModel* model = Boards.Item(address)) {
+            model->setBoardName(name);
+            model->FileINI_to_Properties();
+        }
+        items.push_back({address, type, BoardCategory(type), name});
+    }
+    list.setItems(std::move(items));
+    list.setBoardFoundCount(list.count());
+    list.setDescription(gsNetDescription);
+    if (shell) shell->showNoBoardPage();
+    SelectedBoard = BoardSel{};
+    return true;
+}

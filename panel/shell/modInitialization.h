@@ -1,0 +1,14 @@
+#pragma once
+// "Initialize": ask for the connection, reset and search the net, identify
+// every board, create its model and fill the NET list.
+#include <functional>
+
+class ShellView;
+
+// Runs the whole sequence. `askConnection` shows the connection dialog and
+// opens the port; it returns true when the operator cancelled the dialog.
+// Returns true only in that case.
+bool RunInitialization(ShellView& shell, const std::function<bool()>& askConnection);
+
+// The progress window's Cancel: the running initialization stops at its next check.
+void CancelInitialization();

@@ -1,0 +1,35 @@
+#pragma once
+// Finding the boards of the net: the identification of one board by raw
+// exchanges, the RS232 chain walk, the RS485 scan and the board models.
+#include <QString>
+
+// "Stepper" for KRO and VAKT, "I/O Controller" for RUNA and DOMA, "(unknow)" otherwise.
+QString BoardCategory(const QString& typeWord);
+
+// Each test talks to the board at `address`; any failed exchange makes it false.
+bool IsRUNA(const QString& address);
+bool IsDOMA(const QString& address);
+bool IsKRO(const QString& address);
+bool IsVAKT(const QString& address);
+// The first true test's type word, tried in the order RUNA, DOMA, KRO, VAKT;
+// empty when none is true.
+QString IdentifyBoard(const QString& address);
+
+// Reset the chain handing out addresses from `firstAddress`, then identify
+// every address up to the one returned. False on a failed reset or a cancel.
+bool IdentifyNetRS232(const QString& firstAddress);
+// Reset and scan the net, then identify every board present. False on a cancel.
+bool ScanNetRS485();
+
+// One model per entry of the net dictionary; stops early once cancelled.
+void CreateBoardModels();
+void ClearBoards();
+
+// What the progress window shows while the net is built; the initialization
+// plugs in its own window (none by default).
+struct NetBuildProgress {
+    virtual ~NetBuildProgress() = default;
+    virtual void buildingNetList() = 0;       // message and bar reset after the scan
+    virtual void setProgressValue(float) = 0;  // 0..100
+};
+void SetNetBuildProgress(NetBuildProgress* progress);

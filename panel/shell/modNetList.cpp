@@ -1,0 +1,250 @@
+#include "shell/modNetList.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "config/IniFile.h"
+#include "config/modFileMotSys.h"
+#include "kinvora/Error.h"
+#include "models/Boards.h"
+#include "pages/modBoardSwitch.h"
+#include "shell/RunState.h"
+#include "shell/ShellView.h"
+#include "shell/modNetBuild.h"
+
+NetListController gNetList;
+
+void ResetBoardCounters() { glBoardsRUNA = glBoardsDOMA = glBoardsKRO = glBoardsVAKT = glBoardsUnknow = 0; }
+
+void NetListController::bind(NetListView* view, ShellView* shell) {
+    view_ = view;
+    shell_ = shell;
+}
+
+void NetListController::setItems(std::vector<NetListItem> items) {
+    items_ = std::move(items);
+    if (view_) view_->showItems(items_);
+}
+
+void NetListController::clear() { setItems({}); }
+
+void CountBoardType(const QString& typeWord) {
+    if (typeWord == QLatin1String("RUNA")) ++glBoardsRUNA;
+    else if (typeWord == QLatin1String("DOMA")) ++glBoardsDOMA;
+    else if (typeWord == QLatin1String("KRO")) ++glBoardsKRO;
+    else if (typeWord == QLatin1String("VAKT")) ++glBoardsVAKT;
+    else ++glBoardsUnknow;
+}
+
+void NetListController::addItem(const QString& address, const QString& typeWord, const QString& text) {
+    CountBoardType(typeWord);
+    items_.push_back({address, typeWord, BoardCategory(typeWord), text});
+}
+
+void NetListController::setBoardFoundCount(int count) {
+    if (view_) view_->showBoardFound(QStringLiteral("Board found: ") + QString::number(count));
+}
+
+void NetListController::showFound() {
+    if (view_) view_->showItems(items_);
+    setBoardFoundCount(count());
+}
+
+void NetListController::FillNetListRS232() {
+    items_.clear();
+    ResetBoardCounters();
+    const int first = gNetRange.FirstAddress.isEmpty() ? 0 : gNetRange.FirstAddress.at(0).unicode();
+    const int end = gNetRange.LastAddress.isEmpty() ? first : gNetRange.LastAddress.at(0).unicode();
+    for (int code = first; code < end; ++code) {
+        const QString address(QChar(static_cast<char16_t>(code)));
+        const QString type = QString::fromStdString(gdicNetList.Item(address.toStdString()));
+        const BoardModel* model = Boards.Item(address);
+        addItem(address, type, model ? model->BoardName() : QString());
+    }
+    showFound();
+}
+
+void NetListController::FillNetListRS485() {
+    items_.clear();
+    ResetBoardCounters();
+    for (const auto& [key, type] : gdicNetList.entries()) {
+        const QString address = QString::fromStdString(key);
+        addItem(address, QString::fromStdString(type), QStringLiteral("BOARD(") + address + QLatin1Char(')'));
+    }
+    showFound();
+    if (!gsMotSysFile.isEmpty()) WriteNetSections(gsMotSysFile, count());
+}
+
+void NetListController::setDescription(const QString& text) {
+    description_ = text;
+    if (view_) view_->showDescription(text);
+}
+
+void NetListController::setFile(const QString& path) {
+    storedPath_ = path;
+    if (view_) view_->showFileName(QFileInfo(path).fileName());
+}
+
+void NetListController::clearFile(const QString& shownText) {
+    storedPath_.clear();
+    if (view_) view_->showFileName(shownText);
+}
+
+void NetListController::setViewMode(NetViewMode mode) {
+    viewMode_ = mode;
+    if (view_) view_->showViewMode(mode);
+}
+
+int NetListController::selected() const {
+    const int index = view_ ? view_->selectedIndex() : -1;
+    return index >= 0 && index < count() ? index : -1;
+}
+
+void NetListController::SelectItem(const QString& key) {
+    for (int i = 0; i < count(); ++i) {
+        if (items_[static_cast<std::size_t>(i)].key == key) {
+            if (view_) view_->selectIndex(i);
+            return;
+        }
+    }
+}
+
+void NetListController::ShowSelectedItem() {
+    const int index = selected();
+    if (index < 0) return;  // an empty list, or no item chosen
+    const NetListItem item = items_[static_cast<std::size_t>(index)];
+    if (view_) view_->hideWindow();
+    if (shell_) {
+        shell_->setMainEnabled(false);
+        ShellView::Progress p;
+        p.message = QStringLiteral("\r\nPlease, wait...\r\n");
+        p.centred = true;
+        shell_->showProgress(p);
+    }
+    LibObject().WaitEx(150);
+    if (shell_) {
+        shell_->setBoardHeader(QLatin1Char(' ') + item.key, QLatin1Char(' ') + item.category,
+                               QLatin1Char(' ') + item.text);
+        shell_->showNoBoardPage();
+    }
+    gbBoardReady = false;
+    PreviousBoard = SelectedBoard;
+    RequestedBoard.Mode = BoardModeOfType(item.typeWord);
+    RequestedBoard.Address = item.key;
+    gbBoardChange = true;
+}
+
+void NetListController::View() {
+    gsNetDescription = description_;
+    ShowSelectedItem();
+    if (view_) view_->hideWindow();
+}
+
+void NetListController::DoubleClick() {
+    ShowSelectedItem();
+    if (view_) view_->showWindow();
+}
+
+void NetListController::TypedKey(const QString& character) {
+    for (int i = 0; i < count(); ++i) {
+        if (items_[static_cast<std::size_t>(i)].key == character) {
+            if (view_) view_->selectIndex(i);
+            ShowSelectedItem();
+            if (view_) view_->showWindow();
+            return;
+        }
+    }
+}
+
+void NetListController::PrepareShow() {
+    setDescription(gsNetDescription);
+    SelectItem(SelectedBoard.Address);
+}
+
+QString NetListController::BoardNameFromInput(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.remove(QLatin1Char('\n'));
+    return t;
+}
+
+QString NetListController::DescriptionFromInput(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+void NetListController::Rename() {
+    const int index = selected();
+    if (index < 0 || !view_) return;
+    NetListItem& item = items_[static_cast<std::size_t>(index)];
+    const auto typed = view_->askText(QStringLiteral("Insert board name."), QStringLiteral("Rename board"), item.text);
+    if (!typed) return;
+    item.text = BoardNameFromInput(*typed);
+    view_->showItemText(index, item.text);
+    if (!gsMotSysFile.isEmpty())
+        WriteIniValue(gsMotSysFile, QStringLiteral("ADDRESS ") + item.key, QStringLiteral("NAME"), item.text);
+}
+
+void NetListController::EditDescription() {
+    if (!view_) return;
+    const auto typed = view_->askText(QStringLiteral("Insert a NET list description."),
+                                      QStringLiteral("Rename NET list description"), description_);
+    if (!typed) return;
+    setDescription(DescriptionFromInput(*typed));
+    gsNetDescription = description_;
+    if (!gsMotSysFile.isEmpty())
+        WriteIniValue(gsMotSysFile, QStringLiteral("MotionSystem"), QStringLiteral("Description"), description_);
+}
+
+namespace {
+QString initialFolder() {
+    return gsMotSysFile.isEmpty() ? QCoreApplication::applicationDirPath() : gsMotSysFile;
+}
+}  // namespace
+
+void NetListController::Save() {
+    if (!view_) return;
+    const auto path = view_->askSavePath(initialFolder());
+    if (!path) return;
+    gsMotSysFile = *path;
+    setViewMode(NetViewMode::Details);
+    try {
+        if (!SaveMotionSystem(gsMotSysFile, *this)) {
+            view_->warn(QStringLiteral("The file <") + gsMotSysFile +
+                        QStringLiteral("> could not be written; the previous file is unchanged."));
+            return;
+        }
+    } catch (const kinvora::Error& e) {
+        view_->warn(QString::fromStdString(e.description()));
+        return;
+    }
+    setFile(gsMotSysFile);
+    setViewMode(NetViewMode::LargeIcons);
+}
+
+void NetListController::Load() {
+    if (!view_) return;
+    const QString previous = gsMotSysFile;
+    const auto path = view_->askLoadPath(initialFolder());
+    if (!path) return;
+    gsMotSysFile = *path;
+    setViewMode(NetViewMode::Details);
+    try {
+        if (LoadMotionSystem(gsMotSysFile, *this, shell_)) setFile(gsMotSysFile);
+        else gsMotSysFile = previous;
+    } catch (const kinvora::Error& e) {
+        view_->warn(QString::fromStdString(e.description()));
+        return;
+    }
+    setViewMode(NetViewMode::LargeIcons);
+    if (shell_) shell_->setNetCaption(gsNetDescription);
+}
+
+void NetListController::OpenFolder() {
+    if (!view_) return;
+    const QString folder =
+        storedPath_.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(storedPath_).absolutePath();
+    view_->openFolder(folder);
+}

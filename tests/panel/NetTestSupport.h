@@ -1,0 +1,88 @@
+#pragma once
+// A panel on a simulated net: the main window with its pages, the
+// connection dialog answered, and "Initialize" run through the main loop.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ShellTestSupport.h"
+#include "pages/BoardPages.h"
+#include "shell/frmBoardNETList.h"
+#include "shell/frmConnectionSettings.h"
+#include "shell/frmMain.h"
+#include "shell/modNetList.h"
+#include "shell/modProcess.h"
+
+namespace nettest {
+
+// Answers the next connection dialog with port 1, the mode and the first address.
+inline void answerConnection(int mode, const QString& first) {
+    shelltest::onModal<frmConnectionSettings>([mode, first](frmConnectionSettings* d) {
+        using shelltest::child;
+        child<QComboBox>(d, "cmbCOMPort")->setCurrentIndex(0);
+        child<QRadioButton>(d, QString("optConnectionMode(%1)").arg(mode))->setChecked(true);
+        auto* box = child<QComboBox>(d, "cmbFirstAddress");
+        box->setCurrentIndex(box->findText(first));
+        child<QPushButton>(d, "cmdOK")->click();
+    });
+}
+
+// Answers the next file dialog with `path` typed as its file name (or Cancel
+// when empty); replacing an existing file is confirmed.
+inline void answerFileDialog(const QString& path) {
+    shelltest::onModal<QFileDialog>([path](QFileDialog* d) {
+        if (path.isEmpty()) {
+            d->reject();
+            return;
+        }
+        shelltest::child<QLineEdit>(d, "fileNameEdit")->setText(path);
+        if (d->acceptMode() == QFileDialog::AcceptSave && QFileInfo::exists(path))
+            shelltest::onModal<QMessageBox>([](QMessageBox* b) { b->button(QMessageBox::Yes)->click(); });
+        QMetaObject::invokeMethod(d, "accept");
+    });
+}
+
+class Panel {
+public:
+    Panel() {
+        main_ = std::make_unique<frmMain>();
+        BindBoardPages(*main_);
+        main_->show();
+    }
+    ~Panel() {
+        main_.reset();
+        if (LibObject().COMPortOpen()) LibObject().setCOMPortOpen(false);
+    }
+    frmMain& main() { return *main_; }
+    frmBoardNETList& netList() { return *main_->netListWindow(); }
+
+    // "Initialize" as the operator starts it, served by one step of the loop.
+    void initialize(int mode, const QString& first = "A") {
+        answerConnection(mode, first);
+        main_->toolbarButton(ToolbarAction::Initialize)->trigger();
+        ProcessStep();
+    }
+    // Opens the board with this address from the list, and runs the switch.
+    void open(const QString& address) {
+        gNetList.SelectItem(address);
+        gNetList.View();
+        ProcessStep();
+    }
+    QStringList keys() const {
+        QStringList k;
+        for (const NetListItem& i : gNetList.items()) k << i.key;
+        return k;
+    }
+
+private:
+    std::unique_ptr<frmMain> main_;
+};
+
+}  // namespace nettest

@@ -1,0 +1,222 @@
+// The motion-system configuration file: save and load through the NET list
+// window's buttons and file dialogs, the load's refusals, and the board
+// switch writing the outgoing board to the current file.
+#include <QFile>
+#include <QMessageBox>
+#include <QtTest>
+
+#include "NetTestSupport.h"
+#include "config/IniFile.h"
+#include "config/modFileMotSys.h"
+#include "models/Boards.h"
+
+using namespace shelltest;
+using nettest::Panel;
+
+namespace {
+
+QStringList sectionKeys(const QString& file, const QString& section) {
+    QStringList keys;
+    for (const QString& e : ReadIniSection(file, section).split(QChar(0), Qt::SkipEmptyParts)) keys << e.section('=', 0, 0);
+    return keys;
+}
+
+// The file's section headers in file order.
+QStringList headers(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList h;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith('[')) h << QString::fromLatin1(line.trimmed());
+    return h;
+}
+
+}  // namespace
+
+class TestMotSys : public QObject {
+    Q_OBJECT
+    std::unique_ptr<kinvora::sim::Server> sim;
+    std::unique_ptr<RunScope> run;
+    std::unique_ptr<Panel> panel;
+    QString file;
+
+    void clickSave(const QString& path) {
+        nettest::answerFileDialog(path);
+        child<QToolButton>(&panel->netList(), "cmdFileSave")->click();
+    }
+    void clickLoad(const QString& path) {
+        nettest::answerFileDialog(path);
+        child<QToolButton>(&panel->netList(), "cmdFileOpen")->click();
+    }
+
+private slots:
+    void init() {
+        sim = kinvora::test::startSim(kinvora::test::chain("KRO,RUNA,PLAIN"));
+        run = std::make_unique<RunScope>();
+        panel = std::make_unique<Panel>();
+        file = run->folder() + "/cell.motsys";
+    }
+    void cleanup() {
+        panel.reset();
+        run.reset();
+        sim.reset();
+    }
+
+    void saveWritesTheWholeFileOnceThenLoadBringsItBack() {
+        panel->initialize(0, "A");
+        gsNetDescription = "cell 4";
+        gNetList.setDescription(gsNetDescription);
+        gNetList.SelectItem("A");
+        onModal<QDialog>([](QDialog* d) {
+            child<QPlainTextEdit>(d, "txtInputText")->setPlainText("X axis");
+            child<QPushButton>(d, "cmdOK")->click();
+        });
+        gNetList.Rename();
+
+        const long before = IniFileReplacements();
+        clickSave(file);
+        QCOMPARE(IniFileReplacements() - before, 1L);
+        QCOMPARE(gsMotSysFile, file);
+        QCOMPARE(child<QLabel>(&panel->netList(), "lblMotSysFileName")->text(), QString("cell.motsys"));
+        QCOMPARE(gNetList.viewMode(), NetViewMode::LargeIcons);
+        QCOMPARE(headers(file), QStringList({"[MotionSystem]", "[NETList]", "[ADDRESS A]", "[ADDRESS B]", "[ADDRESS C]"}));
+        QCOMPARE(sectionKeys(file, "MotionSystem"),
+                 QStringList({"Description", "Connection", "Total_Boards", "Boards_RUNA", "Boards_DOMA", "Boards_KRO",
+                              "Boards_VAKT", "Boards_Unknow"}));
+        QCOMPARE(ReadIniValue(file, "MotionSystem", "Description", ""), QString("cell 4"));
+        QCOMPARE(ReadIniValue(file, "MotionSystem", "Connection", ""), QString("RS232"));
+        QCOMPARE(ReadIniValue(file, "MotionSystem", "Boards_Unknow", ""), QString("1"));
+        QCOMPARE(ReadIniSection(file, "NETList"),
+                 QString("A=KRO") + QChar(0) + "B=RUNA" + QChar(0) + "C=(unknow)" + QChar(0));
+        QCOMPARE(sectionKeys(file, "ADDRESS A").mid(0, 3), QStringList({"TYPE", "CATEGORY", "NAME"}));
+        QVERIFY(sectionKeys(file, "ADDRESS A").size() > 10);  // the model's keys follow
+        QCOMPARE(sectionKeys(file, "ADDRESS C"), QStringList({"TYPE", "CATEGORY", "NAME"}));
+        QCOMPARE(ReadIniValue(file, "ADDRESS A", "NAME", ""), QString("X axis"));
+        QCOMPARE(ReadIniValue(file, "ADDRESS B", "CATEGORY", ""), QString("I/O Controller"));
+
+        // A setting changed in the file comes back through the model on load.
+        WriteIniValue(file, "ADDRESS A", "SlewSpeed", "4321");
+        onModal<QDialog>([](QDialog* d) {
+            child<QPlainTextEdit>(d, "txtInputText")->setPlainText("renamed");
+            child<QPushButton>(d, "cmdOK")->click();
+        });
+        gsMotSysFile.clear();
+        gNetList.Rename();
+        panel->open("A");
+        QCOMPARE(SelectedBoard.Mode, 1);
+        clickLoad(file);
+        QCOMPARE(gsMotSysFile, file);
+        QCOMPARE(gNetList.items()[0].text, QString("X axis"));
+        QCOMPARE(Boards.Item("A")->BoardName(), QString("X axis"));
+        QCOMPARE(gsNetDescription, QString("cell 4"));
+        QCOMPARE(SelectedBoard.Mode, 0);  // the selection is cleared
+        QCOMPARE(panel->main().pages()->currentIndex(), 0);
+        QVERIFY(panel->main().windowTitle().endsWith(" - cell 4"));
+        const long beforeSwitch = IniFileReplacements();
+        panel->open("A");  // the model loaded from the file goes to the board
+        QVERIFY(IniFileReplacements() >= beforeSwitch);
+        std::string answer;
+        QCOMPARE(LibObject().SendCMDEx("A", "X", "", answer), 0);
+        QCOMPARE(QString::fromStdString(answer).split(' ').value(2), QString("4321"));
+    }
+
+    void loadRefusals_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");  // "-" deletes the key
+        QTest::newRow("another order") << "NETList" << "A" << "RUNA";
+        QTest::newRow("02 for 2") << "MotionSystem" << "Total_Boards" << "03";
+        QTest::newRow("a missing count") << "MotionSystem" << "Boards_KRO" << "-";
+        QTest::newRow("an extra board") << "NETList" << "D" << "KRO";
+    }
+    void loadRefusals() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        panel->initialize(0, "A");
+        clickSave(file);
+        const QString other = run->folder() + "/other.motsys";
+        QFile::copy(file, other);
+        if (value == "-") {
+            const QString keep = ReadIniSection(other, section);
+            DeleteIniSection(other, section);
+            for (const QString& e : keep.split(QChar(0), Qt::SkipEmptyParts))
+                if (e.section('=', 0, 0) != key) WriteIniValue(other, section, e.section('=', 0, 0), e.section('=', 1));
+        } else {
+            WriteIniValue(other, section, key, value);
+        }
+        clickLoad(other);
+        QCOMPARE(gsMotSysFile, file);  // the previous file stays current
+        QCOMPARE(gMsgBar.MsgLine1, QString("The file <other.motsys>,"));
+        QCOMPARE(gMsgBar.MsgLine2, QString("it contains a structure of incompatible net with the motion system found."));
+        QVERIFY(gMsgBar.MsgTimed);
+    }
+
+    void loadWithoutNetOrFile() {
+        panel->initialize(0, "A");
+        clickSave(file);
+        const QString missing = run->folder() + "/missing.motsys";
+        QVERIFY(!LoadMotionSystem(missing, gNetList, &panel->main()));
+        QCOMPARE(gMsgBar.MsgLine1, "File <" + missing + "> not found");
+        gdicNetList.RemoveAll();
+        QVERIFY(!LoadMotionSystem(file, gNetList, &panel->main()));
+        QCOMPARE(gMsgBar.MsgLine1, QString("Initialize the system."));
+        QCOMPARE(gMsgBar.MsgLine2, QString());
+    }
+
+    void nomachineBecomesDateAndTime() {
+        panel->initialize(0, "A");
+        gsNetDescription = "NOMACHINE";
+        clickSave(file);
+        const QRegularExpression stamp("^\\(\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\)$");
+        QVERIFY2(stamp.match(gsNetDescription).hasMatch(), qPrintable(gsNetDescription));
+        QCOMPARE(ReadIniValue(file, "MotionSystem", "Description", ""), gsNetDescription);
+        QCOMPARE(child<QLabel>(&panel->netList(), "lblBoardNetDescription")->text(), gsNetDescription);
+    }
+
+    void saveKeepsTheOldFileWhenItCannotWrite() {
+        panel->initialize(0, "A");
+        clickSave(file);
+        const QByteArray old = [&] {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        // A folder in the way of the atomic replacement's temporary file.
+        QFile::setPermissions(run->folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        onModal<QMessageBox>([](QMessageBox* b) { b->accept(); });
+        clickSave(file);
+        QFile::setPermissions(run->folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        if (::geteuid() != 0) QCOMPARE(f.readAll(), old);
+    }
+
+    void boardSwitchWritesTheOutgoingBoard() {
+        panel->initialize(0, "A");
+        clickSave(file);
+        panel->open("A");
+        WriteIniValue(file, "ADDRESS A", "SlewSpeed", "999");  // stale value in the file
+        panel->open("B");
+        QCOMPARE(SelectedBoard.Address, QString("B"));
+        QCOMPARE(panel->main().pages()->currentIndex(), 3);
+        QVERIFY(ReadIniValue(file, "ADDRESS A", "SlewSpeed", "") != QString("999"));
+    }
+
+    void sameLetterInTwoCasesIsReported() {
+        cleanup();
+        sim = kinvora::test::startSim(kinvora::test::multidrop("A=KRO,a=RUNA"));
+        run = std::make_unique<RunScope>();
+        panel = std::make_unique<Panel>();
+        file = run->folder() + "/case.motsys";
+        panel->initialize(1);
+        QCOMPARE(gNetList.count(), 2);
+        clickSave(file);
+        QVERIFY2(gMsgBar.MsgLine1.contains("a"), qPrintable(gMsgBar.MsgLine1));
+        QVERIFY2(gMsgBar.MsgLine2.contains("cannot be told apart"), qPrintable(gMsgBar.MsgLine2));
+        QVERIFY(gMsgBar.MsgActive);
+    }
+};
+
+QTEST_MAIN(TestMotSys)
+#include "tst_config_motsys.moc"
