@@ -11,8 +11,9 @@
 
 namespace kinvora::ioc {
 
-// True in export mode: the method sends nothing and returns an empty Result.
 using commands::exportMode;
+using commands::readNumber;
+using commands::send;
 
 // "The parameter <name> is out of range, the value must be between lo and hi."
 std::string rangeText(const std::string& name, int64_t lo, int64_t hi);
@@ -23,16 +24,9 @@ std::string rangeText(const std::string& name, int64_t lo, int64_t hi);
 // Checks lo <= value <= hi; otherwise raises the range error of `name`.
 void checkRange(const char* method, int32_t offset, const char* name, int64_t value, int64_t lo, int64_t hi);
 
-// One frame with the separator on, the answer awaited, a 3-second time-out.
-int32_t send(const std::string& address, const char* id, const std::string& params, std::string& answer);
-
-// Numeric text: optional blanks, an optional sign, decimal digits with an
-// optional fraction, optional blanks. A fraction rounds to the nearest whole
-// number, halves to even.
-std::optional<double> numericValue(const std::string& text);
-// The answer as a 16-bit or 32-bit integer; empty when the text is not numeric
+// An answer as a 16-bit or 32-bit integer; empty when the text is not numeric
 // or the number does not fit.
-std::optional<int16_t> toInt16(const std::string& text);
-std::optional<int32_t> toInt32(const std::string& text);
+inline std::optional<int16_t> toInt16(const std::string& text) { return commands::answerWhole<int16_t>(text); }
+inline std::optional<int32_t> toInt32(const std::string& text) { return commands::answerWhole<int32_t>(text); }
 
 }  // namespace kinvora::ioc

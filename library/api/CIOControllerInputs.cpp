@@ -21,13 +21,7 @@ Result CIOController::GetDevInfo(std::string& strDevInfo, const std::string& str
 Result CIOController::GetInput(int16_t& intInputState, const std::string& strDevAddress) {
     if (exportMode()) return std::nullopt;
     intInputState = 0;
-    std::string answer;
-    int32_t result = send(strDevAddress, "I", "", answer);
-    // A failed transaction leaves the answer empty, which is not a number: -4.
-    const auto value = toInt16(answer);
-    if (!value) return -4;
-    if (result == 0) intInputState = *value;
-    return result;
+    return readNumber(strDevAddress, "I", "", intInputState);
 }
 
 Result CIOController::GetInputChange(int16_t& intRiseEdge, int16_t& intFallEdge, const std::string& strDevAddress) {
@@ -55,12 +49,7 @@ Result CIOController::GetAnalogInput(int16_t& intVoltageRelative, const std::str
     if (exportMode()) return std::nullopt;
     checkRange("GetAnalogInput", 3, "intAINChannel", intAINChannel, 0, 1);
     intVoltageRelative = 0;
-    std::string answer;
-    const int32_t result = send(strDevAddress, "A", std::to_string(intAINChannel), answer);
-    const auto value = toInt16(answer);
-    if (!value) return -4;
-    if (result == 0) intVoltageRelative = *value;
-    return result;
+    return readNumber(strDevAddress, "A", std::to_string(intAINChannel), intVoltageRelative);
 }
 
 }  // namespace kinvora

@@ -27,35 +27,27 @@ void checkPulse(const char* method, int16_t channel, int16_t initState, int32_t 
 Result CIOController::SetOutput(const std::string& strDevAddress, int16_t intOutStateMask) {
     if (exportMode()) return std::nullopt;
     checkRange("SetOutput", 2, "intOutStateMask", intOutStateMask, 0, 255);
-    std::string answer;
-    return send(strDevAddress, "O", std::to_string(intOutStateMask), answer);
+    return send(strDevAddress, "O", std::to_string(intOutStateMask));
 }
 
 Result CIOController::GetOutput(int16_t& intOutState, const std::string& strDevAddress) {
     if (exportMode()) return std::nullopt;
     intOutState = 0;
-    std::string answer;
-    const int32_t result = send(strDevAddress, "R", "", answer);
-    const auto value = toInt16(answer);
-    if (!value) return -4;
-    if (result == 0) intOutState = *value;
-    return result;
+    return readNumber(strDevAddress, "R", "", intOutState);
 }
 
 Result CIOController::SetSingleOutput(const std::string& strDevAddress, int16_t intOUTChannel, int16_t intState) {
     if (exportMode()) return std::nullopt;
     checkRange("SetSingleOutput", 2, "intOUTChannel", intOUTChannel, 0, 7);
     checkRange("SetSingleOutput", 3, "intState", intState, 0, 1);
-    std::string answer;
-    return send(strDevAddress, "D", join({intOUTChannel, intState}), answer);
+    return send(strDevAddress, "D", join({intOUTChannel, intState}));
 }
 
 Result CIOController::PulseGen(const std::string& strDevAddress, int16_t intOUTChannel, int16_t intInitState,
                                int32_t lngMillisecondsT1) {
     if (exportMode()) return std::nullopt;
     checkPulse("PulseGen", intOUTChannel, intInitState, lngMillisecondsT1);
-    std::string answer;
-    return send(strDevAddress, "D", join({intOUTChannel, intInitState, lngMillisecondsT1}), answer);
+    return send(strDevAddress, "D", join({intOUTChannel, intInitState, lngMillisecondsT1}));
 }
 
 Result CIOController::SquareWaveGen(const std::string& strDevAddress, int16_t intOUTChannel, int16_t intInitState,
@@ -63,9 +55,7 @@ Result CIOController::SquareWaveGen(const std::string& strDevAddress, int16_t in
     if (exportMode()) return std::nullopt;
     checkPulse("SquareWaveGen", intOUTChannel, intInitState, lngMillisecondsT1);
     checkRange("SquareWaveGen", 5, "lngMillisecondsT2", lngMillisecondsT2, 1, 65535);
-    std::string answer;
-    return send(strDevAddress, "D", join({intOUTChannel, intInitState, lngMillisecondsT1, lngMillisecondsT2}),
-                answer);
+    return send(strDevAddress, "D", join({intOUTChannel, intInitState, lngMillisecondsT1, lngMillisecondsT2}));
 }
 
 Result CIOController::SquareWavePulseTrainGen(const std::string& strDevAddress, int16_t intOUTChannel,
@@ -75,9 +65,8 @@ Result CIOController::SquareWavePulseTrainGen(const std::string& strDevAddress, 
     checkPulse("SquareWavePulseTrainGen", intOUTChannel, intInitState, lngMillisecondsT1);
     checkRange("SquareWavePulseTrainGen", 5, "lngMillisecondsT2", lngMillisecondsT2, 1, 65535);
     checkRange("SquareWavePulseTrainGen", 6, "intCounter", intCounter, 0, 255);
-    std::string answer;
     return send(strDevAddress, "D",
-                join({intOUTChannel, intInitState, lngMillisecondsT1, lngMillisecondsT2, intCounter}), answer);
+                join({intOUTChannel, intInitState, lngMillisecondsT1, lngMillisecondsT2, intCounter}));
 }
 
 }  // namespace kinvora

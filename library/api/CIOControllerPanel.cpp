@@ -37,15 +37,13 @@ Result CIOController::GetKeyboardBuffer(std::string& strBufferKeysPressed, const
 
 Result CIOController::ClearDisplay(const std::string& strDevAddress) {
     if (exportMode()) return std::nullopt;
-    std::string answer;
-    return send(strDevAddress, "L", "", answer);
+    return send(strDevAddress, "L", "");
 }
 
 Result CIOController::ClearLineDisplay(const std::string& strDevAddress, int16_t intLineNumber) {
     if (exportMode()) return std::nullopt;
     if (intLineNumber < 0 || intLineNumber > 3) raiseArgument("ClearLineDisplay", 2, kLineText);
-    std::string answer;
-    return send(strDevAddress, "L", std::to_string(intLineNumber), answer);
+    return send(strDevAddress, "L", std::to_string(intLineNumber));
 }
 
 Result CIOController::WriteLineDisplay(const std::string& strDevAddress, int16_t intLineNumber,
@@ -53,8 +51,7 @@ Result CIOController::WriteLineDisplay(const std::string& strDevAddress, int16_t
     if (exportMode()) return std::nullopt;
     if (intLineNumber < 0 || intLineNumber > 3) raiseArgument("WriteLineDisplay", 2, kLineText);
     // The text goes unchanged: its length and any quote inside are the board's affair.
-    std::string answer;
-    return send(strDevAddress, "L", std::to_string(intLineNumber) + " \"" + strLineDisplayText + "\"", answer);
+    return send(strDevAddress, "L", std::to_string(intLineNumber) + " \"" + strLineDisplayText + "\"");
 }
 
 Result CIOController::Backlight(const std::string& strDevAddress, int16_t intTime) {
@@ -63,16 +60,14 @@ Result CIOController::Backlight(const std::string& strDevAddress, int16_t intTim
     if (!(intTime == 0 || (intTime >= 1 && intTime <= 60) || intTime == 255))
         raiseArgument("Backlight", 2,
                       "The parameter <intTime> is out of range, the value must be: 0 or between 1 and 60 or 255.");
-    std::string answer;
-    return send(strDevAddress, "B", std::to_string(intTime), answer);
+    return send(strDevAddress, "B", std::to_string(intTime));
 }
 
 Result CIOController::Buzzer(const std::string& strDevAddress, int16_t intTime) {
     if (exportMode()) return std::nullopt;
     // Raised as the third argument although the time is the second: clients rely on the number.
     checkRange("Buzzer", 3, "intTime", intTime, 1, 255);
-    std::string answer;
-    return send(strDevAddress, "Z", std::to_string(intTime), answer);
+    return send(strDevAddress, "Z", std::to_string(intTime));
 }
 
 }  // namespace kinvora

@@ -8,12 +8,6 @@ namespace kinvora {
 
 using namespace stepper;
 
-namespace {
-// Output port bits: five on a KRO, one on a VAKT.
-constexpr int32_t kKroPortBits = 31;
-constexpr int32_t kVaktPortBits = 1;
-}  // namespace
-
 Result CStepper::GetPort(int16_t& intPortStatus, const std::string& strDevAddress, int32_t intBoardType) {
     if (exportMode()) return {};
     intPortStatus = -1;
@@ -23,10 +17,10 @@ Result CStepper::GetPort(int16_t& intPortStatus, const std::string& strDevAddres
     int32_t code = 0;
     if (intBoardType == eBoard_KRO) {
         code = readNumber(strDevAddress, "A", "129", word);
-        if (code == 0) intPortStatus = static_cast<int16_t>(word & kKroPortBits);
+        if (code == 0) intPortStatus = static_cast<int16_t>(word & kKroPortMask);
     } else {
         code = readNumber(strDevAddress, "]", "", word);
-        if (code == 0) intPortStatus = static_cast<int16_t>(word & kVaktPortBits);
+        if (code == 0) intPortStatus = static_cast<int16_t>(word & kVaktPortMask);
     }
     return code;
 }
@@ -40,14 +34,14 @@ Result CStepper::SetPort(const std::string& strDevAddress, int32_t intBoardType,
         if (intPortToSet != 0 && intPortToSet != 1) raiseRange(kMethod, 4, "intPortToSet", "0", "1");
         return send(strDevAddress, "H", std::to_string(intPortToSet));
     }
-    if (intMaskPort < 0 || intMaskPort > kKroPortBits) raiseRange(kMethod, 3, "intMaskPort", "0", "31");
-    if (intPortToSet < 0 || intPortToSet > kKroPortBits) raiseRange(kMethod, 4, "intPortToSet", "0", "31");
+    if (intMaskPort < 0 || intMaskPort > kKroPortMask) raiseRange(kMethod, 3, "intMaskPort", "0", std::to_string(kKroPortMask));
+    if (intPortToSet < 0 || intPortToSet > kKroPortMask) raiseRange(kMethod, 4, "intPortToSet", "0", std::to_string(kKroPortMask));
     // Masked bits keep their present state; when it cannot be read, every bit goes to 0.
     int32_t word = 0;
     int32_t newPort = 0;
     if (readNumber(strDevAddress, "A", "129", word) == 0) {
-        const int32_t present = word & kKroPortBits;
-        newPort = (intMaskPort & present) | (intPortToSet & kKroPortBits & ~intMaskPort);
+        const int32_t present = word & kKroPortMask;
+        newPort = (intMaskPort & present) | (intPortToSet & kKroPortMask & ~intMaskPort);
     }
     return send(strDevAddress, "A", std::to_string(newPort));
 }

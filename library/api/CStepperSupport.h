@@ -31,16 +31,13 @@ double roundHalfEven(double value);
 // True when `value` lies in [low, high]; a NaN never does.
 inline bool within(double value, double low, double high) { return value >= low && value <= high; }
 
-// One command to one board: separator on, answer awaited, 3 s.
-int32_t send(const std::string& address, const std::string& id, const std::string& params,
-             std::string& answer);
-int32_t send(const std::string& address, const std::string& id, const std::string& params = {});
+// One command to one board, and the reading of its numeric answer.
+using commands::readNumber;
+using commands::send;
 
-// Sends a read-back command and reads its answer as a 32-bit number. Any
-// failure, or an answer that is not a number of that range, gives -4; on 0
-// `value` holds the number. `answer` receives the answer text.
-int32_t readNumber(const std::string& address, const std::string& id, const std::string& params,
-                   int32_t& value, std::string* answer = nullptr);
+// The output port bits: five on a KRO, one on a VAKT.
+inline constexpr int16_t kKroPortMask = 31;
+inline constexpr int16_t kVaktPortMask = 1;
 
 // Sets *out (when given) to whether `bit` of `word` is 1.
 inline void deliverBit(bool* out, int32_t word, int bit) {

@@ -10,7 +10,6 @@ namespace kinvora {
 using namespace stepper;
 
 namespace {
-constexpr int16_t kPortBits = 31;
 constexpr int kLastPortBit = 4;
 }  // namespace
 
@@ -26,11 +25,11 @@ std::string CStepper::GetBinaryString(const int16_t& intDecimalValue) {
 
 bool CStepper::GetBit(int16_t intPortStatus, int16_t intBit) {
     if (intBit < 0 || intBit > kLastPortBit) return false;
-    return ((intPortStatus & kPortBits) >> intBit) & 1;
+    return ((intPortStatus & kKroPortMask) >> intBit) & 1;
 }
 
 int16_t CStepper::SetBit(const int16_t& intBitStatus, int16_t intBit, int16_t intMaskPort) {
-    const int16_t port = static_cast<int16_t>(intBitStatus & kPortBits);
+    const int16_t port = static_cast<int16_t>(intBitStatus & kKroPortMask);
     if (intBit < 0 || intBit > kLastPortBit) return port;
     const int16_t mask = static_cast<int16_t>(1 << intBit);
     if (intMaskPort & mask) return port;

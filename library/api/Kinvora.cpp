@@ -18,25 +18,37 @@ constexpr int kVersionMajor = 1;
 constexpr int kVersionMinor = 1;
 constexpr int kVersionRevision = 0;
 constexpr const char* kUpdateDate = "26 Jannuary, 2009";
+
+// What every front object of the process shares above the serial link: the
+// pair of command objects and the About window.
+struct FrontState {
+    std::shared_ptr<CStepper> stepper;
+    std::shared_ptr<CIOController> ioController;
+    std::function<void()> aboutHandler;
+};
+
+// Never destroyed: front objects may terminate during the client's static destruction.
+FrontState& front() {
+    static auto* s = new FrontState;
+    return *s;
+}
 }  // namespace
 
 Kinvora::Kinvora() {
     // HookLibrary: the newest front object receives DebugComm.
-    state().eventTarget = this;
-    state().eventSink = &debugComm_;
+    state().trafficSink = &debugComm_;
     host();
 }
 
 Kinvora::~Kinvora() {
     link::destroyHost();
     // UnhookLibrary forgets the target, whichever front object it was.
-    state().eventTarget = nullptr;
-    state().eventSink = nullptr;
-    state().stepper.reset();
-    state().ioController.reset();
+    state().trafficSink = nullptr;
+    front().stepper.reset();
+    front().ioController.reset();
 }
 
-void setAboutHandler(std::function<void()> handler) { state().aboutHandler = std::move(handler); }
+void setAboutHandler(std::function<void()> handler) { front().aboutHandler = std::move(handler); }
 
 std::string aboutText() {
     return std::string(link::kProductName) + " " + std::to_string(kVersionMajor) + "." +
@@ -45,7 +57,7 @@ std::string aboutText() {
 }
 
 void Kinvora::About() {
-    if (state().aboutHandler) state().aboutHandler();
+    if (front().aboutHandler) front().aboutHandler();
     else std::cerr << aboutText() << '\n';
 }
 
@@ -59,9 +71,9 @@ std::string Kinvora::Info_GetLibName() const { return link::kProductName; }
 std::string Kinvora::Info_GetUpdateDate() const { return kUpdateDate; }
 
 void Kinvora::setLibMode(int32_t mode) {
-    if (mode == eLibNormal || mode == eLibExport) state().mode = static_cast<LibModeEnum>(mode);
+    if (mode == eLibNormal || mode == eLibExport) state().exportMode = mode == eLibExport;
 }
-LibModeEnum Kinvora::LibMode() const { return state().mode; }
+LibModeEnum Kinvora::LibMode() const { return state().exportMode ? eLibExport : eLibNormal; }
 
 void Kinvora::setCOMSettings(const std::string& settings) { host().setCOMSettings(settings); }
 std::string Kinvora::COMSettings() const { return host().COMSettings(); }
@@ -86,13 +98,13 @@ int32_t Kinvora::SendCMDEx(const std::string& CMDDevAdd, const std::string& CMDI
 }
 
 std::shared_ptr<CStepper> Kinvora::Stepper() {
-    if (!state().stepper) state().stepper = std::make_shared<CStepper>();
-    return state().stepper;
+    if (!front().stepper) front().stepper = std::make_shared<CStepper>();
+    return front().stepper;
 }
 
 std::shared_ptr<CIOController> Kinvora::IOController() {
-    if (!state().ioController) state().ioController = std::make_shared<CIOController>();
-    return state().ioController;
+    if (!front().ioController) front().ioController = std::make_shared<CIOController>();
+    return front().ioController;
 }
 
 }  // namespace kinvora

@@ -3,6 +3,7 @@
 
 #include "LibState.h"
 #include "NetReset.h"
+#include "kinvora/Variant.h"
 
 namespace kinvora {
 
@@ -15,8 +16,6 @@ bool isStartAddress(const std::string& text) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '[' || c == '\\' || c == ']' ||
            c == '^' || c == '_' || c == '\'';
 }
-
-constexpr int32_t kTypeMismatch = 13;
 
 }  // namespace
 
@@ -36,7 +35,7 @@ void Kinvora::HookProgressBarForRS485(const std::any& object) {
     const auto* progress = std::any_cast<std::shared_ptr<ProgressObject>>(&object);
     if (!progress)
         throw Error(kTypeMismatch, std::string(link::kProductName) + ":[HookProgressBarForRS485]",
-                    "Type mismatch");
+                    kTypeMismatchText);
     progress_ = *progress;
 }
 

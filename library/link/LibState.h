@@ -1,22 +1,21 @@
 #pragma once
-// Process-wide state shared by every front object.
-#include <memory>
+// The serial link's process-wide state, shared by every front object.
+#include <functional>
 #include <string>
-
-#include "kinvora/Kinvora.h"
 
 namespace kinvora::link {
 
+// Receives the traffic of each routine: the request as written and the
+// answer, both escaped.
+using TrafficSink = std::function<void(std::string& request, std::string& answer)>;
+
 struct LibState {
-    LibModeEnum mode = eLibNormal;
+    // Export mode: board commands send nothing, and transactions never yield.
+    bool exportMode = false;
     bool stopWait = false;
     bool stopScan = false;
-    // The DebugComm handler slot of the event target (the newest front object).
-    const Kinvora* eventTarget = nullptr;
-    const DebugCommHandler* eventSink = nullptr;
-    std::shared_ptr<CStepper> stepper;
-    std::shared_ptr<CIOController> ioController;
-    std::function<void()> aboutHandler;
+    // Where the traffic goes (the newest front object's handler), or nowhere.
+    const TrafficSink* trafficSink = nullptr;
 };
 
 LibState& state();

@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "kinvora/Kinvora.h"
+#include "kinvora/NetList.h"
+#include "kinvora/ProgressObject.h"
 
 namespace kinvora::link {
 

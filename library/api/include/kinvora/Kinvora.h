@@ -13,6 +13,7 @@
 #include "kinvora/Error.h"
 #include "kinvora/EventPump.h"
 #include "kinvora/NetList.h"
+#include "kinvora/ProgressObject.h"
 
 namespace kinvora {
 
@@ -24,18 +25,6 @@ using Result = std::optional<int32_t>;
 
 // Traffic echo: the request as written and the answer, both escaped.
 using DebugCommHandler = std::function<void(std::string& strRequest, std::string& strAnswer)>;
-
-// Progress object for the net scan: three numeric properties.
-class ProgressObject {
-public:
-    virtual ~ProgressObject() = default;
-    virtual float Max() const = 0;
-    virtual void setMax(float value) = 0;
-    virtual float Min() const = 0;
-    virtual void setMin(float value) = 0;
-    virtual float Value() const = 0;
-    virtual void setValue(float value) = 0;
-};
 
 class Kinvora {
 public:

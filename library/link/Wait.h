@@ -1,0 +1,40 @@
+#pragma once
+// How the serial link waits: one deadline per wait, and sleeps that end when
+// the port has data, the client's pump has handled an event, or the deadline
+// passes. Nothing here spins.
+#include <chrono>
+
+#include "kinvora/EventPump.h"
+
+namespace kinvora::link {
+
+// The end of one wait, fixed once from its length in seconds.
+class Deadline {
+public:
+    // A negative length is due at once. A length that is no number, endless or
+    // beyond the clock's reach is endless in all but name (about 30 years):
+    // a time-out that is no number never comes.
+    explicit Deadline(double seconds);
+
+    bool expired() const { return Clock::now() >= at_; }
+    // Zero once expired.
+    Clock::duration remaining() const;
+    Clock::time_point at() const { return at_; }
+
+private:
+    Clock::time_point at_;
+};
+
+// Lets the client's pending events run once (nothing without a pump).
+void yieldOnce();
+// Sleeps until the port has data, a client event was handled (when
+// `withEvents`), or the deadline passes. A closed port returns at once.
+void waitForPort(const Deadline& deadline, bool withEvents);
+// Sleeps until a client event was handled (when `withEvents`) or the deadline passes.
+void waitForEvents(const Deadline& deadline, bool withEvents);
+
+// The library's own wait, without client events: until `fd` is readable
+// (fd < 0: nothing to watch) or the deadline passes, a minute at most.
+void pollUntil(int fd, Clock::time_point deadline);
+
+}  // namespace kinvora::link
