@@ -23,8 +23,8 @@ using V = StepperView;
 namespace {
 
 constexpr int kRowHeight = 22;
-constexpr int kEntryWidth = 58;
-constexpr int kReadBackWidth = 50;
+constexpr int kEntryWidth = 54;
+constexpr int kReadBackWidth = 46;
 
 QLabel* caption(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -49,8 +49,8 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& title) {
 
 QGridLayout* grid(QGroupBox* f) {
     auto* g = new QGridLayout(f);
-    g->setContentsMargins(6, 4, 6, 4);
-    g->setHorizontalSpacing(4);
+    g->setContentsMargins(4, 4, 4, 4);
+    g->setHorizontalSpacing(3);
     g->setVerticalSpacing(3);
     return g;
 }
@@ -59,14 +59,14 @@ QGridLayout* grid(QGroupBox* f) {
 
 void StepperPage::build(QWidget* tab) {
     auto* root = new QHBoxLayout(tab);
-    root->setContentsMargins(4, 4, 4, 4);
-    root->setSpacing(4);
+    root->setContentsMargins(3, 3, 3, 3);
+    root->setSpacing(3);
     auto* left = new QVBoxLayout;
     auto* middle = new QVBoxLayout;
     auto* right = new QVBoxLayout;
-    root->addLayout(left);
-    root->addLayout(middle);
-    root->addLayout(right);
+    root->addLayout(left, 0);
+    root->addLayout(middle, 1);
+    root->addLayout(right, 0);
 
     buildParameters(tab);
     buildCommands(tab);
@@ -109,7 +109,7 @@ QLineEdit* StepperPage::addField(QWidget* parent, V::Box box, bool readOnly) {
 }
 
 QPushButton* StepperPage::addHelp(QWidget* parent, const char* group, int index) {
-    auto* b = button(parent, controlName("cmd", QString::fromLatin1(group), index), QStringLiteral("?"), kRowHeight);
+    auto* b = button(parent, controlName("cmd", QString::fromLatin1(group), index), QStringLiteral("?"), 20);
     b->setFocusPolicy(Qt::NoFocus);
     (QLatin1String(group) == QLatin1String("McHelp") ? mcHelpButtons_ : mpHelpButtons_).push_back(b);
     return b;
@@ -120,7 +120,7 @@ void StepperPage::buildParameters(QWidget* tab) {
     QGridLayout* g = grid(f);
     int row = 0, set = 0, help = 0;
     auto setButton = [&](int r, int rowSpan = 1) {
-        QPushButton* b = button(f, controlName("cmd", "MpSet", set++), QStringLiteral("Set"), 32);
+        QPushButton* b = button(f, controlName("cmd", "MpSet", set++), QStringLiteral("Set"), 30);
         if (rowSpan > 1) b->setFixedHeight(2 * kRowHeight + 3);
         g->addWidget(b, r, 2, rowSpan, 1);
         setButtons_.push_back(b);
@@ -137,10 +137,15 @@ void StepperPage::buildParameters(QWidget* tab) {
         g->addWidget(caption(f, text), row, 0);
         auto* c = new QComboBox(f);
         c->setObjectName(controlName("cmb", QString::fromLatin1(name)));
-        c->setFixedSize(kEntryWidth + 46, kRowHeight);
+        c->setFixedSize(withSet ? kEntryWidth + 33 : kEntryWidth + 56, kRowHeight);
         lists_[l] = c;
-        g->addWidget(c, row, 1, 1, withSet ? 1 : 3);
-        if (withSet) setButton(row);
+        g->addWidget(c, row, 1, 1, withSet ? 2 : 3);
+        if (withSet) {
+            // The row has no help button: its Set button takes that place.
+            QPushButton* b = button(f, controlName("cmd", "MpSet", set++), QStringLiteral("Set"), 30);
+            g->addWidget(b, row, 3);
+            setButtons_.push_back(b);
+        }
         if (readBack != V::Box(-1)) g->addWidget(addField(f, readBack, true), row, 4);
         ++row;
     };
@@ -163,7 +168,6 @@ void StepperPage::buildParameters(QWidget* tab) {
     g->addWidget(off, tripRow + 1, 1);
     row = tripRow + 2;
     if (!kind_.kro) listRow(QStringLiteral("On GUL type:"), V::MpOnGULType, "MpOnGULType", V::Box(-1), false);
-    g->setColumnStretch(0, 1);
 }
 
 void StepperPage::buildCommands(QWidget* tab) {
@@ -171,7 +175,7 @@ void StepperPage::buildCommands(QWidget* tab) {
     QGridLayout* g = grid(f);
     int row = 0, move = 0, help = 0;
     auto moveButton = [&](int r, const QString& text) {
-        QPushButton* b = button(f, controlName("cmd", "McMove", move++), text, 40);
+        QPushButton* b = button(f, controlName("cmd", "McMove", move++), text, 38);
         g->addWidget(b, r, 3);
         moveButtons_.push_back(b);
     };
@@ -267,6 +271,7 @@ void StepperPage::buildHardware(QWidget* tab) {
 
 void StepperPage::buildStatus(QWidget* tab) {
     QGroupBox* f = frame(tab, controlName("fra", "Ms"), QStringLiteral("Motion Status"));
+    f->setFixedWidth(158);
     QGridLayout* g = grid(f);
     QFont big = f->font();
     big.setBold(true);

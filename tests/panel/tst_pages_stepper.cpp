@@ -1,6 +1,7 @@
 // The KRO page end to end: real widgets driven by name, the main loop's step
 // and a simulated chain (KRO at A, VAKT at B) on port 1.
 #include <QApplication>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <functional>
@@ -36,6 +37,7 @@ private slots:
     void helpTexts();
     void motorTypeChoice();
     void queryAnswerOfThreeFields();
+    void bothPagesWhileTheMotorMoves();
 };
 
 // Each row: what the operator does on the KRO page, the code it queues, the
@@ -438,6 +440,28 @@ void StepperPagesTest::queryAnswerOfThreeFields() {
     rig.cmd("MpSet", 2)->click();
     rig.stepWire();
     QCOMPARE(rig.txt("MpSlewSpeed1")->text(), QString("3000"));
+}
+
+// Both pages grabbed with the motor running (to KINVORA_SHOTS when set): the
+// page is on screen, its status shows the move.
+void StepperPagesTest::bothPagesWhileTheMotorMoves() {
+    const QString shots = qEnvironmentVariable("KINVORA_SHOTS");
+    Rig rig("A");
+    for (const char* address : {"A", "B"}) {
+        rig.show(address);
+        rig.type("McMoveConstSpeed", "3000");
+        rig.opt("MpMoveConstSpeedDirection", 0)->click();
+        rig.cmd("McMove", 3)->click();
+        QTRY_COMPARE_WITH_TIMEOUT((rig.stepWire(), rig.lbl("CurrentPos", 1).toInt() > 100), true, 10000);
+        QCOMPARE(rig.lamp("LEDMovState", 0), kColourGreen);
+        QCOMPARE(rig.main->pages()->currentWidget(), rig.page());
+        const QImage image = rig.main->grab().toImage();
+        QVERIFY(!image.isNull());
+        if (!shots.isEmpty())
+            QVERIFY(image.save(QStringLiteral("%1/stepper_%2.png").arg(shots, rig.kind().toLower())));
+        rig.cmd("McMove", 5)->click();
+        rig.stepWire();
+    }
 }
 
 QTEST_MAIN(StepperPagesTest)
