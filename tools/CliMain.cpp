@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CliCommands.h"
+#include "CliMethods.h"
 
 namespace {
 
@@ -22,13 +23,78 @@ const Command kCommands[] = {
     {"scan", "scan", cmdScan},
 };
 
+// Commands that need no port.
+const char* const kHelpSynopsis = "help [METHOD]";
+const char* const kOptions[] = {"--device", "--port", "--settings", "--trace"};
+
+void printUsage(std::ostream& out) {
+    out << "usage: kinvora-cli [--device PATH | --port N] [--settings TEXT] [--trace] COMMAND ...\n"
+           "commands:\n";
+    for (const auto& c : kCommands) out << "  " << c.synopsis << '\n';
+    out << "  " << kHelpSynopsis << '\n';
+    out << "exit codes: 0 done, 1 board conversation failed, 2 usage or argument error,\n"
+           "            3 port could not be opened\n";
+}
+
 int usage() {
-    std::cerr << "usage: kinvora-cli [--device PATH | --port N] [--settings TEXT] [--trace] COMMAND ...\n"
-                 "commands:\n";
-    for (const auto& c : kCommands) std::cerr << "  " << c.synopsis << '\n';
-    std::cerr << "exit codes: 0 done, 1 board conversation failed, 2 usage or argument error,\n"
-                 "            3 port could not be opened\n";
+    printUsage(std::cerr);
     return 2;
+}
+
+// kinvora-cli help: the commands and every method; help METHOD: one method.
+int help(const Args& args) {
+    if (args.empty()) {
+        printUsage(std::cout);
+        const char* group = "";
+        for (const Method* m : allMethods()) {
+            if (std::string(group) != m->group) {
+                group = m->group;
+                std::cout << group << " methods (kinvora-cli " << group << " METHOD [ARGS...]):\n";
+            }
+            std::cout << "  " << synopsis(*m) << '\n';
+        }
+        return 0;
+    }
+    if (args.size() == 1) {
+        for (const Method* m : allMethods())
+            if (args[0] == m->name) {
+                describe(std::cout, *m);
+                return 0;
+            }
+        for (const auto& c : kCommands)
+            if (args[0] == c.name) {
+                std::cout << "kinvora-cli " << c.synopsis << '\n';
+                return 0;
+            }
+        std::cerr << "help: no command or method named '" << args[0] << "'\n";
+    }
+    std::cerr << "usage: kinvora-cli " << kHelpSynopsis << '\n';
+    return 2;
+}
+
+// For the shell's completion: the words that may follow `words` (the command
+// line typed so far, without the program and the word being completed), one
+// a line. Prints nothing where a value of the user's own is due.
+int complete(const Args& words) {
+    std::size_t i = 0;
+    while (i < words.size() && words[i].rfind("--", 0) == 0) {
+        if (words[i] != "--trace") ++i;  // an option's value
+        ++i;
+    }
+    if (i > words.size()) return 0;  // completing an option's value
+    if (i == words.size()) {
+        for (const char* o : kOptions) std::cout << o << '\n';
+        for (const auto& c : kCommands) std::cout << c.name << '\n';
+        std::cout << "help\n";
+        return 0;
+    }
+    if (i + 1 != words.size()) return 0;  // past the method: its arguments are the user's
+    const std::string& command = words[i];
+    for (const Method* m : allMethods())
+        if (command == m->group || command == "help") std::cout << m->name << '\n';
+    if (command == "help")
+        for (const auto& c : kCommands) std::cout << c.name << '\n';
+    return 0;
 }
 
 }  // namespace
@@ -55,6 +121,8 @@ int main(int argc, char** argv) {
     }
     if (i >= argc) return usage();
     const std::string name = argv[i];
+    if (name == "help") return help(Args(argv + i + 1, argv + argc));
+    if (name == "__complete") return complete(Args(argv + i + 1, argv + argc));
     const Command* command = nullptr;
     for (const auto& c : kCommands)
         if (name == c.name) command = &c;

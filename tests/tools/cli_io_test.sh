@@ -25,4 +25,6 @@ expect 2 '' 'intOutStateMask: not a whole number from -32768 to 32767' -- --devi
 expect 2 '' 'too many arguments' -- --device "$dev" io GetInput A B
 expect 2 '' "unknown method 'Nope'" -- --device "$dev" io Nope
 expect 2 '' 'GetEncoderSpeed' -- --device "$dev" io
+# Arguments left out take the method's defaults.
+expect 0 '^0$' '^> AD 0 0 100 100 3<LF>$' -- --device "$dev" --trace io SquareWavePulseTrainGen
 exit $fail

@@ -15,4 +15,8 @@ expect 2 '' '^error -2147221501 \(vukKROLib\.SetSlewSpeed\): The parameter <lngS
     -- --device "$dev" stepper SetSlewSpeed A 0 17
 expect 2 '' '^error 13 ' -- --device "$dev" stepper GoToPosition A abc
 expect 2 '' 'unknown method' -- --device "$dev" stepper Nope
+# Arguments left out take the method's defaults; helpers print their value alone.
+expect 0 '^0$' '^> AF 18 0<LF>$' -- --device "$dev" --trace stepper FindHome
+expect 0 '^0$' '^> AT -0<LF>$' -- --device "$dev" --trace stepper SetTripPoint A 0 true
+expect 0 '^1010 0101 $' '' -- --device "$dev" stepper GetBinaryString 165
 exit $fail
