@@ -125,19 +125,15 @@ int main(int argc, char** argv) {
             ++cycles;
         }
         const double elapsed = wall.elapsed() / 1000.0;
-        const double cpu = cpuSeconds() - cpuStart;
         const double rate = cycles / elapsed;
-        // The simulator paces what the boards send; the host's frames reach it at once.
-        const double replyLimit = baud / 10.0 / traffic.boardBytes;
-        // On a real line the frame goes out before its reply comes back.
+        const double cpu = cpuSeconds() - cpuStart;
+        // The simulator paces both directions: a frame goes out before its reply comes back.
         const double lineLimit = baud / 10.0 / (traffic.hostBytes + traffic.boardBytes);
         std::printf("%s: %d cycles in %.2f s = %.2f cycles/s (%d transactions each)\n", types[b], cycles, elapsed,
                     rate, traffic.transactions);
         std::printf("  bytes per cycle: host %zu, boards %zu\n", traffic.hostBytes, traffic.boardBytes);
-        std::printf("  wire limit of the replies: %.2f cycles/s; measured / limit = %.3f\n", replyLimit,
-                    rate / replyLimit);
-        std::printf("  wire limit of frames and replies: %.2f cycles/s; measured / limit = %.3f\n", lineLimit,
-                    rate / lineLimit);
+        if (baud > 0) std::printf("  wire limit: %.2f cycles/s; measured / limit = %.3f\n", lineLimit, rate / lineLimit);
+        else std::printf("  unpaced: no wire limit; panel CPU per cycle %.3f ms\n", 1000.0 * cpu / cycles);
         std::printf("  panel CPU %.3f s in %.2f s = %.2f %% of one core\n", cpu, elapsed, 100.0 * cpu / elapsed);
     }
     LibObject().setCOMPortOpen(false);
