@@ -10,6 +10,9 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <functional>
 #include <memory>
 
@@ -43,23 +46,49 @@ private:
     QtEventPump pump_;
 };
 
+namespace detail {
+// onModal calls still waiting for their window. One left over when the
+// program ends is a window that never came up while the tests ran: the run
+// fails even if no event loop ran again to notice it.
+inline int& pendingModals() {
+    static int count = 0;
+    return count;
+}
+struct PendingModalsAtExit {
+    ~PendingModalsAtExit() {
+        if (pendingModals() == 0) return;
+        std::fprintf(stderr, "FAIL!  : %d modal window(s) awaited by onModal never came up\n", pendingModals());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+};
+inline PendingModalsAtExit pendingModalsAtExit;
+}  // namespace detail
+
 // Runs `fn` on the next modal window of type T once it is up (polled every
-// 20 ms, for up to 10 s). Several answers queue up in order of calling.
+// 20 ms, for up to 10 s). Several answers queue up in order of calling. A
+// window that does not come up in that time fails the test.
 template <class T>
 void onModal(std::function<void(T*)> fn) {
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
+    const QByteArray awaitedBy = QTest::currentTestFunction() ? QTest::currentTestFunction() : "";
+    ++detail::pendingModals();
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, fn] {
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, fn, awaitedBy] {
         T* w = qobject_cast<T*>(QApplication::activeModalWidget());
         if (w && w->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            --detail::pendingModals();
             fn(w);
         } else if (++*tries > 500) {
             timer->stop();
             timer->deleteLater();
-            qWarning("no modal window came up");
+            --detail::pendingModals();
+            const QByteArray message = "no modal window of type " + QByteArray(T::staticMetaObject.className()) +
+                                       " came up for " + awaitedBy;
+            QTest::qFail(message.constData(), __FILE__, __LINE__);
         }
     });
     timer->start();

@@ -203,8 +203,11 @@ private slots:
     }
 
     // The library's waits: they end when the port has data, when an event
-    // has been handled, or at the deadline.
+    // has been handled, or at the deadline, and not before one of these: a
+    // wait that returned at once would be called over and over by its loop.
     void eventPumpWakesOnDataEventsAndDeadline() {
+        // Spurious early returns are allowed, a few of them.
+        constexpr int kFewWaits = 50;
         QtEventPump pump;
         int fds[2];
         QCOMPARE(::pipe(fds), 0);
@@ -215,27 +218,53 @@ private slots:
         });
         QElapsedTimer t;
         t.start();
+        int waits = 0;
         while (t.elapsed() < 5000) {
             pollfd p{fds[0], POLLIN, 0};
             if (::poll(&p, 1, 0) == 1) break;
             pump.waitUntil(fds[0], kinvora::Clock::now() + std::chrono::seconds(5));
+            ++waits;
         }
         writer.join();
         QVERIFY2(t.elapsed() < 2000, "woke on data");
+        QVERIFY2(waits >= 1 && waits < kFewWaits, qPrintable(QString("%1 waits for the data").arg(waits)));
         ::close(fds[0]);
         ::close(fds[1]);
 
         bool fired = false;
         QTimer::singleShot(50, [&] { fired = true; });
         t.restart();
-        while (!fired && t.elapsed() < 5000) pump.waitUntil(-1, kinvora::Clock::now() + std::chrono::seconds(5));
+        waits = 0;
+        while (!fired && t.elapsed() < 5000) {
+            pump.waitUntil(-1, kinvora::Clock::now() + std::chrono::seconds(5));
+            ++waits;
+        }
         QVERIFY(fired);
         QVERIFY2(t.elapsed() < 2000, "woke on an event");
+        QVERIFY2(waits < kFewWaits, qPrintable(QString("%1 waits for the event").arg(waits)));
 
+        // Up to the deadline, however often the wait is asked again.
         t.restart();
-        pump.waitUntil(-1, kinvora::Clock::now() + std::chrono::milliseconds(150));
+        waits = 0;
+        const auto deadline = kinvora::Clock::now() + std::chrono::milliseconds(150);
+        while (kinvora::Clock::now() < deadline) {
+            pump.waitUntil(-1, deadline);
+            ++waits;
+        }
         QVERIFY(t.elapsed() < 2000);
+        QVERIFY2(waits < kFewWaits, qPrintable(QString("%1 waits for the deadline").arg(waits)));
+
+        // A deadline already past returns at once; a timer wakes a wait that
+        // would not, so the fault shows as a long wait rather than a hang.
+        bool woken = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] { woken = true; });
+        guard.start(3000);
+        t.restart();
         pump.waitUntil(-1, kinvora::Clock::now() - std::chrono::seconds(1));  // past: returns at once
+        QVERIFY2(t.elapsed() < 1000, "a past deadline returned at once");
+        QVERIFY(!woken);
     }
 
     // The idle loop sleeps, yet serves a request posted by a window handler.
