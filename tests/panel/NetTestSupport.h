@@ -1,6 +1,7 @@
 #pragma once
 // A panel on a simulated net: the main window with its pages, the
 // connection dialog answered, and "Initialize" run through the main loop.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -42,6 +43,8 @@ inline void answerFileDialog(const QString& path) {
             d->reject();
             return;
         }
+        // A file the dialog selected by itself would win over the typed name.
+        for (auto* view : d->findChildren<QAbstractItemView*>()) view->clearSelection();
         shelltest::child<QLineEdit>(d, "fileNameEdit")->setText(path);
         if (d->acceptMode() == QFileDialog::AcceptSave && QFileInfo::exists(path))
             shelltest::onModal<QMessageBox>([](QMessageBox* b) { b->button(QMessageBox::Yes)->click(); });

@@ -121,29 +121,31 @@ private slots:
     }
 
     void loadRefusals_data() {
-        QTest::addColumn<QString>("section");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("value");  // "-" deletes the key
-        QTest::newRow("another order") << "NETList" << "A" << "RUNA";
-        QTest::newRow("02 for 2") << "MotionSystem" << "Total_Boards" << "03";
-        QTest::newRow("a missing count") << "MotionSystem" << "Boards_KRO" << "-";
-        QTest::newRow("an extra board") << "NETList" << "D" << "KRO";
+        QTest::addColumn<QString>("edits");  // section/key=value;... ("-" as value deletes the key)
+        QTest::newRow("another order") << "NETList/A=RUNA;NETList/B=KRO";
+        QTest::newRow("another type") << "NETList/C=DOMA";
+        QTest::newRow("02 for 2") << "MotionSystem/Total_Boards=03";
+        QTest::newRow("a missing count") << "MotionSystem/Boards_KRO=-";
+        QTest::newRow("an extra board") << "NETList/D=KRO";
     }
     void loadRefusals() {
-        QFETCH(QString, section);
-        QFETCH(QString, key);
-        QFETCH(QString, value);
+        QFETCH(QString, edits);
         panel->initialize(0, "A");
         clickSave(file);
         const QString other = run->folder() + "/other.motsys";
         QFile::copy(file, other);
-        if (value == "-") {
+        for (const QString& edit : edits.split(';')) {
+            const QString section = edit.section('/', 0, 0);
+            const QString key = edit.section('/', 1).section('=', 0, 0);
+            const QString value = edit.section('=', 1);
+            if (value != "-") {
+                WriteIniValue(other, section, key, value);
+                continue;
+            }
             const QString keep = ReadIniSection(other, section);
             DeleteIniSection(other, section);
             for (const QString& e : keep.split(QChar(0), Qt::SkipEmptyParts))
                 if (e.section('=', 0, 0) != key) WriteIniValue(other, section, e.section('=', 0, 0), e.section('=', 1));
-        } else {
-            WriteIniValue(other, section, key, value);
         }
         clickLoad(other);
         QCOMPARE(gsMotSysFile, file);  // the previous file stays current
@@ -174,22 +176,17 @@ private slots:
         QCOMPARE(child<QLabel>(&panel->netList(), "lblBoardNetDescription")->text(), gsNetDescription);
     }
 
-    void saveKeepsTheOldFileWhenItCannotWrite() {
+    void aSaveThatCannotWriteIsReported() {
         panel->initialize(0, "A");
         clickSave(file);
-        const QByteArray old = [&] {
-            QFile f(file);
-            f.open(QIODevice::ReadOnly);
-            return f.readAll();
-        }();
-        // A folder in the way of the atomic replacement's temporary file.
-        QFile::setPermissions(run->folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        onModal<QMessageBox>([](QMessageBox* b) { b->accept(); });
-        clickSave(file);
-        QFile::setPermissions(run->folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        if (::geteuid() != 0) QCOMPARE(f.readAll(), old);
+        QString warning;
+        onModal<QMessageBox>([&warning](QMessageBox* b) {
+            warning = b->text();
+            b->accept();
+        });
+        clickSave("/proc/kinvora-test.motsys");  // no file can be created there
+        QVERIFY2(warning.contains("could not be written"), qPrintable(warning));
+        QCOMPARE(child<QLabel>(&panel->netList(), "lblMotSysFileName")->text(), QString("cell.motsys"));
     }
 
     void boardSwitchWritesTheOutgoingBoard() {
