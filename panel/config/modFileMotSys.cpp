@@ -47,13 +47,14 @@ void timedMessage(const QString& line1, const QString& line2 = QString()) {
     SetMsgBar(line1, line2, true, true, TimeOfDaySeconds(), 5000);
 }
 
-// Section names compare without case: "A" and "a" would share one section.
-QStringList addressesSharingSections() {
+// Boards the file cannot keep apart: names compare without case, so "a"
+// shares the section of "A"; "[" cannot be a key nor "]" part of a section name.
+QStringList addressesTheFileCannotHold() {
     QStringList shared;
     QSet<QString> seen;
     for (const auto& e : gdicNetList.entries()) {
         const QString a = QString::fromStdString(e.first);
-        if (seen.contains(a.toUpper())) shared << a;
+        if (seen.contains(a.toUpper()) || a == QLatin1String("[") || a == QLatin1String("]")) shared << a;
         seen.insert(a.toUpper());
     }
     return shared;
@@ -115,10 +116,10 @@ bool SaveMotionSystem(const QString& path, NetListController& list) {
     Boards.forEach([](BoardModel& m) { m.Properties_to_FileINI(); });
     if (!batch.commit()) return false;
 
-    const QStringList shared = addressesSharingSections();
-    if (!shared.isEmpty())
-        timedMessage(QStringLiteral("Boards ") + shared.join(QStringLiteral(", ")) +
-                         QStringLiteral(" share a file section with a board whose address differs only in case:"),
+    const QStringList apart = addressesTheFileCannotHold();
+    if (!apart.isEmpty())
+        timedMessage(QStringLiteral("Boards ") + apart.join(QStringLiteral(", ")) +
+                         QStringLiteral(": an address that differs from another only in case, or \"[\" or \"]\","),
                      QStringLiteral("their settings cannot be told apart in this file."));
     return true;
 }

@@ -1,0 +1,94 @@
+// Save and load of the motion-system configuration of RS485 nets, models of
+// all four kinds: the full net (one board at each of the 58 addresses "A" to
+// "z") and the largest net the file can tell apart (the 30 addresses "A" to
+// "`" but "[" and "]": file sections ignore case, so "a" shares the section
+// of "A" and a full net's load is refused as incompatible; "[" cannot be a
+// key nor "]" part of a section name). Prints the wall time of each
+// save and load and how many times a save replaced a file on disk.
+//   bench_motsys [rounds]
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "config/IniFile.h"
+#include "config/modFileMotSys.h"
+#include "models/Boards.h"
+#include "shell/RunState.h"
+#include "shell/modNetBuild.h"
+#include "shell/modNetList.h"
+
+namespace {
+
+// The net an RS485 scan of a fully populated line would give.
+void buildNet(char16_t last, bool skipBrackets) {
+    const char* const kinds[] = {"KRO", "VAKT", "RUNA", "DOMA"};
+    std::vector<NetListItem> items;
+    ResetBoardCounters();
+    gdicNetList.RemoveAll();
+    Boards.RemoveAll();
+    for (char16_t c = u'A'; c <= last; ++c) {
+        if (skipBrackets && (c == u'[' || c == u']')) continue;
+        const QString address(c);
+        const QString type = QString::fromLatin1(kinds[(c - u'A') % 4]);
+        gdicNetList.Add(address.toStdString(), type.toStdString());
+        auto model = CreateBoardModel(type);
+        model->setBoardAddress(address);
+        Boards.Add(address, std::move(model));
+        CountBoardType(type);
+        items.push_back({address, type, BoardCategory(type), QStringLiteral("board ") + address});
+    }
+    gNetList.setItems(std::move(items));
+    giConnectionMode = 1;
+    gsNetDescription = QStringLiteral("bench net");
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Saves and loads `rounds` times; false when a load was refused.
+bool run(int rounds) {
+    std::vector<double> saves, loads;
+    long replacements = 0;
+    bool saved = true, loaded = true;
+    for (int i = 0; i < rounds; ++i) {
+        const long before = IniFileReplacements();
+        QElapsedTimer t;
+        t.start();
+        saved = SaveMotionSystem(gsMotSysFile, gNetList) && saved;
+        saves.push_back(t.nsecsElapsed() / 1e6);
+        replacements = std::max(replacements, IniFileReplacements() - before);
+        t.restart();
+        loaded = LoadMotionSystem(gsMotSysFile, gNetList, nullptr) && loaded;
+        loads.push_back(t.nsecsElapsed() / 1e6);
+    }
+    QFile f(gsMotSysFile);
+    std::printf("%d boards, file of %lld bytes\n", gNetList.count(), static_cast<long long>(f.size()));
+    std::printf("  save: median %.2f ms, worst %.2f ms over %d rounds; file replacements per save: %ld%s\n",
+                median(saves), *std::max_element(saves.begin(), saves.end()), rounds, replacements,
+                saved ? "" : " (a save failed)");
+    std::printf("  load: median %.2f ms, worst %.2f ms; %s\n", median(loads),
+                *std::max_element(loads.begin(), loads.end()),
+                loaded ? "accepted" : "refused as incompatible");
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    QTemporaryDir dir;
+    gsMotSysFile = dir.filePath(QStringLiteral("net.motsys"));
+    buildNet(u'z', false);
+    bool ok = run(rounds);
+    buildNet(u'`', true);
+    ok = run(rounds) && ok;
+    return ok ? 0 : 1;
+}
