@@ -3,6 +3,8 @@
 // connection dialog answered, and "Initialize" run through the main loop.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -52,6 +54,17 @@ inline void answerFileDialog(const QString& path) {
     });
 }
 
+// Takes the desktop's "open this folder" requests instead of a file browser.
+class FolderRequests : public QObject {
+    Q_OBJECT
+public:
+    FolderRequests() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~FolderRequests() override { QDesktopServices::unsetUrlHandler("file"); }
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
 class Panel {
 public:
     Panel() {
@@ -64,6 +77,7 @@ public:
         if (LibObject().COMPortOpen()) LibObject().setCOMPortOpen(false);
     }
     frmMain& main() { return *main_; }
+    FolderRequests folders;
     frmBoardNETList& netList() { return *main_->netListWindow(); }
 
     // "Initialize" as the operator starts it, served by one step of the loop.

@@ -189,6 +189,15 @@ private slots:
         QCOMPARE(child<QLabel>(&panel->netList(), "lblMotSysFileName")->text(), QString("cell.motsys"));
     }
 
+    void openFolderShowsTheFilesFolder() {
+        panel->initialize(0, "A");
+        child<QToolButton>(&panel->netList(), "cmdOpenFolder")->click();
+        QCOMPARE(panel->folders.opened, QStringList({QCoreApplication::applicationDirPath()}));  // no file yet
+        clickSave(file);
+        QTest::keyClick(&panel->netList(), Qt::Key_F1);
+        QCOMPARE(panel->folders.opened.value(1), run->folder());
+    }
+
     void boardSwitchWritesTheOutgoingBoard() {
         panel->initialize(0, "A");
         clickSave(file);
