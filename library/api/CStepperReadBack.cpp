@@ -49,15 +49,7 @@ Result CStepper::SetPort(const std::string& strDevAddress, int32_t intBoardType,
 Result CStepper::MovementStates(bool& boolMoving, bool& boolTripPointExceed, bool& boolRotationCW,
                                 const std::string& strDevAddress) {
     if (exportMode()) return {};
-    boolMoving = boolTripPointExceed = boolRotationCW = false;
-    int32_t word = 0;
-    const int32_t code = readNumber(strDevAddress, "A", "129", word);
-    if (code == 0) {
-        deliverBit(&boolMoving, word, 5);
-        deliverBit(&boolTripPointExceed, word, 6);
-        deliverBit(&boolRotationCW, word, 7);
-    }
-    return code;
+    return readFlags(strDevAddress, "A", "129", {&boolMoving, &boolTripPointExceed, &boolRotationCW}, {5, 6, 7});
 }
 
 Result CStepper::QueryParameters(std::string& strQueryResults, const std::string& strDevAddress) {
@@ -85,54 +77,32 @@ Result CStepper::ReadLimitSwitch_for_KRO(bool* boolHalfStepOutLevel, bool* boolE
                                          bool* boolLimitAOutLevel, bool* boolLimitBOutLevel,
                                          const std::string& strDevAddress) {
     if (exportMode()) return {};
-    bool* const outputs[] = {boolHalfStepOutLevel, boolEnableOutLevel, boolQuarterStepOutLevel,
-                             boolHomeSwitchOutLevel, boolLimitAOutLevel, boolLimitBOutLevel};
-    constexpr int kBits[] = {0, 1, 3, 5, 6, 7};
-    for (bool* out : outputs) clear(out);
-    int32_t word = 0;
-    const int32_t code = readNumber(strDevAddress, "]", "", word);
-    if (code == 0)
-        for (int i = 0; i < 6; ++i) deliverBit(outputs[i], word, kBits[i]);
-    return code;
+    return readFlags(strDevAddress, "]", "",
+                     {boolHalfStepOutLevel, boolEnableOutLevel, boolQuarterStepOutLevel, boolHomeSwitchOutLevel,
+                      boolLimitAOutLevel, boolLimitBOutLevel},
+                     {0, 1, 3, 5, 6, 7});
 }
 
 Result CStepper::ReadResolution_for_VAKT(bool* boolRes0, bool* boolRes1, bool* boolRes2, bool* boolRes3,
                                          const std::string& strDevAddress) {
     if (exportMode()) return {};
-    bool* const outputs[] = {boolRes0, boolRes1, boolRes2, boolRes3};
-    for (bool* out : outputs) clear(out);
-    int32_t word = 0;
-    const int32_t code = readNumber(strDevAddress, "a", "129", word);
-    if (code == 0)
-        for (int i = 0; i < 4; ++i) deliverBit(outputs[i], word, i);
-    return code;
+    return readFlags(strDevAddress, "a", "129", {boolRes0, boolRes1, boolRes2, boolRes3}, {0, 1, 2, 3});
 }
 
 Result CStepper::ReadLimitSwitch_for_VAKT(bool* boolEnableOutLevel, bool* boolHomeSwitchOutLevel,
                                           bool* boolLimitAOutLevel, bool* boolLimitBOutLevel,
                                           const std::string& strDevAddress) {
     if (exportMode()) return {};
-    bool* const outputs[] = {boolEnableOutLevel, boolHomeSwitchOutLevel, boolLimitAOutLevel, boolLimitBOutLevel};
-    constexpr int kBits[] = {1, 5, 6, 7};
-    for (bool* out : outputs) clear(out);
-    int32_t word = 0;
-    const int32_t code = readNumber(strDevAddress, "]", "", word);
-    if (code == 0)
-        for (int i = 0; i < 4; ++i) deliverBit(outputs[i], word, kBits[i]);
-    return code;
+    return readFlags(strDevAddress, "]", "",
+                     {boolEnableOutLevel, boolHomeSwitchOutLevel, boolLimitAOutLevel, boolLimitBOutLevel},
+                     {1, 5, 6, 7});
 }
 
 Result CStepper::ReadStatus(bool* boolPositioning, bool* boolConstantSpeed, bool* boolFindingHome,
                             bool* boolRamping, const std::string& strDevAddress) {
     if (exportMode()) return {};
-    bool* const outputs[] = {boolPositioning, boolConstantSpeed, boolFindingHome, boolRamping};
-    constexpr int kBits[] = {0, 1, 3, 4};
-    for (bool* out : outputs) clear(out);
-    int32_t word = 0;
-    const int32_t code = readNumber(strDevAddress, "^", "", word);
-    if (code == 0)
-        for (int i = 0; i < 4; ++i) deliverBit(outputs[i], word, kBits[i]);
-    return code;
+    return readFlags(strDevAddress, "^", "", {boolPositioning, boolConstantSpeed, boolFindingHome, boolRamping},
+                     {0, 1, 3, 4});
 }
 
 }  // namespace kinvora

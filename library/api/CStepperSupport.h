@@ -1,6 +1,7 @@
 #pragma once
 // What every CStepper method shares: the mode test, the argument errors with
 // their fixed texts, the one transaction and the reading of numeric answers.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,12 +40,20 @@ using commands::send;
 inline constexpr int16_t kKroPortMask = 31;
 inline constexpr int16_t kVaktPortMask = 1;
 
-// Sets *out (when given) to whether `bit` of `word` is 1.
-inline void deliverBit(bool* out, int32_t word, int bit) {
-    if (out) *out = ((word >> bit) & 1) != 0;
-}
-inline void clear(bool* out) {
-    if (out) *out = false;
+// Sends a read-back command whose answer is a word of flags, and hands bit
+// bits[i] of the word to outputs[i] (each may be null): every given output is
+// false first and filled only when the result is 0.
+template <std::size_t N>
+int32_t readFlags(const std::string& address, const std::string& id, const std::string& params,
+                  bool* const (&outputs)[N], const int (&bits)[N]) {
+    for (bool* out : outputs)
+        if (out) *out = false;
+    int32_t word = 0;
+    const int32_t code = readNumber(address, id, params, word);
+    if (code == 0)
+        for (std::size_t i = 0; i < N; ++i)
+            if (outputs[i]) *outputs[i] = ((word >> bits[i]) & 1) != 0;
+    return code;
 }
 
 }  // namespace kinvora::stepper
