@@ -1,7 +1,7 @@
 #include "pages/IOPage.h"
 
-#include <QKeyEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
