@@ -29,6 +29,7 @@
 #include "shell/frmMiniTerminal.h"
 #include "shell/frmMsgOnTop.h"
 #include "shell/frmQueryExit.h"
+#include "shell/modExit.h"
 #include "shell/modInitialization.h"
 #include "shell/modMsgBar.h"
 #include "shell/modNetList.h"
@@ -312,87 +313,19 @@ void frmMain::askExit() {
 
 // ---- connection -----------------------------------------------------------
 
-void frmMain::reportPortError() {
-    SetMsgBar(QStringLiteral("Error opening communication port."),
-              QStringLiteral("Please, close all applications and retry."), true, true, TimeOfDaySeconds(), 5000);
+std::optional<ConnectionView::Choice> frmMain::askConnection(const Choice& offered) {
+    frmConnectionSettings dialog(this);
+    std::optional<Choice> chosen;
+    connect(&dialog, &frmConnectionSettings::ExitWithOK, this,
+            [&chosen](int port, int mode, const QString& first) { chosen = Choice{port, mode, first}; });
+    dialog.setCOMPort(offered.port);
+    dialog.setConnectionMode(offered.mode);
+    dialog.setFirstAddress(offered.firstAddress);
+    dialog.exec();
+    return chosen;
 }
 
-void frmMain::SetConnectionSettings() {
-    kinvora::Kinvora& lib = LibObject();
-    // Every library call is guarded: a failure is reported and the sequence
-    // goes on with the next statement.
-    auto guarded = [this](auto&& call) {
-        try {
-            call();
-        } catch (const kinvora::Error&) {
-            reportPortError();
-        }
-    };
-    connectionCancelled_ = false;
-    guarded([&] {
-        if (lib.COMPortOpen()) {
-            lib.setCOMPortOpen(false);
-            bPortWasOpen_ = true;
-        }
-    });
-    if (!bSettingsRead_) {
-        bSettingsRead_ = true;
-        bool ok = false;
-        int port = ReadIniValue(SettingsFile(), QStringLiteral("Serial"), QStringLiteral("COMPort"),
-                                QStringLiteral("1")).trimmed().toInt(&ok);
-        if (!ok || port < 1 || port > 16) port = 1;
-        guarded([&] { lib.setCOMPort(static_cast<int16_t>(port)); });
-    }
-    const int16_t portBefore = lib.COMPort();
-
-    while (true) {
-        frmConnectionSettings dialog(this);
-        connect(&dialog, &frmConnectionSettings::ExitWithOK, this, &frmMain::DlgConnectionSettings_ExitWithOK);
-        connect(&dialog, &frmConnectionSettings::ExitWithCancel, this,
-                &frmMain::DlgConnectionSettings_ExitWithCancel);
-        dialog.setCOMPort(lib.COMPort());
-        dialog.setConnectionMode(giConnectionMode);
-        dialog.setFirstAddress(gNetRange.FirstAddress);
-        dialog.exec();
-        if (!connectionCancelled_) {
-            bPortChosen_ = true;
-            guarded([&] { lib.setCOMPortOpen(true); });
-            if (lib.COMPortOpen()) break;
-            continue;  // the dialog comes back with the choice that failed
-        }
-        if (bPortChosen_) {
-            guarded([&] { lib.setCOMPort(portBefore); });
-            if (bPortWasOpen_) guarded([&] { lib.setCOMPortOpen(true); });
-        }
-        break;
-    }
-    updateConnectionLabel();
-    WriteIniValue(SettingsFile(), QStringLiteral("Serial"), QStringLiteral("COMPort"), QString::number(lib.COMPort()));
-}
-
-void frmMain::updateConnectionLabel() {
-    kinvora::Kinvora& lib = LibObject();
-    QString text = QStringLiteral("COM") + QString::number(lib.COMPort()) + QStringLiteral(" (") +
-                   (lib.COMPortOpen() ? QStringLiteral("Open") : QStringLiteral("Close")) + QStringLiteral("), ") +
-                   (giConnectionMode == 0 ? QStringLiteral("RS232") : QStringLiteral("RS485"));
-    if (!gNetRange.FirstAddress.isEmpty()) text += QStringLiteral(", ") + gNetRange.FirstAddress;
-    lblInfoConnection_->setText(text);
-}
-
-void frmMain::DlgConnectionSettings_ExitWithOK(int iCOMPort, int iConnectionMode, const QString& sFirstAddress) {
-    connectionCancelled_ = false;
-    kinvora::Kinvora& lib = LibObject();
-    try {
-        if (lib.COMPortOpen()) lib.setCOMPortOpen(false);
-        lib.setCOMPort(static_cast<int16_t>(iCOMPort));
-    } catch (const kinvora::Error&) {
-        reportPortError();
-    }
-    giConnectionMode = static_cast<int16_t>(iConnectionMode);
-    gNetRange.FirstAddress = sFirstAddress;
-}
-
-void frmMain::DlgConnectionSettings_ExitWithCancel() { connectionCancelled_ = true; }
+void frmMain::showConnection(const QString& text) { lblInfoConnection_->setText(text); }
 
 void frmMain::DlgMsgOnTop_ExitWithCancel() { CancelInitialization(); }
 
@@ -403,18 +336,16 @@ void frmMain::DlgMaskPort_ExitWithOK(int iMaskPort) {
 
 void frmMain::DlgMaskPort_ExitWithCancel() { maskPortCancelled_ = true; }
 
-void frmMain::DlgQueryExit_ExitWithOK(int iSysAction) {
-    sysAction_ = iSysAction;
-    queryExitCancelled_ = false;
+std::optional<int> frmMain::askSystemAction() {
+    frmQueryExit dialog(this);
+    std::optional<int> chosen;
+    connect(&dialog, &frmQueryExit::ExitWithOK, this, [&chosen](int action) { chosen = action; });
+    dialog.exec();
+    return chosen;
 }
 
-void frmMain::DlgQueryExit_ExitWithCancel() { queryExitCancelled_ = true; }
-
 bool frmMain::Processo_di_Inizializzazione() {
-    return RunInitialization(*this, [this] {
-        SetConnectionSettings();
-        return connectionCancelled_;
-    });
+    return RunInitialization(*this, [this] { return connection_.SetConnectionSettings(*this); });
 }
 
 // ---- pages ---------------------------------------------------------------
@@ -609,34 +540,13 @@ void frmMain::changeEvent(QEvent* event) {
 void frmMain::setEndProcess(std::function<void()> end) { endProcess() = std::move(end); }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (gdicCmdLine.Exists("q")) {
-        bool numeric = false;
-        const double q = QString::fromStdString(gdicCmdLine.Item("q")).trimmed().toDouble(&numeric);
-        if (numeric) {
-            if (q == 0 || q == 1) {
-                sysAction_ = static_cast<int>(q);
-            } else if (q == 2) {
-                frmQueryExit dialog(this);
-                connect(&dialog, &frmQueryExit::ExitWithOK, this, &frmMain::DlgQueryExit_ExitWithOK);
-                connect(&dialog, &frmQueryExit::ExitWithCancel, this, &frmMain::DlgQueryExit_ExitWithCancel);
-                queryExitCancelled_ = false;
-                dialog.exec();
-                if (queryExitCancelled_) {
-                    event->ignore();
-                    return;
-                }
-                if (sysAction_ != 0 && sysAction_ != 1) sysAction_ = 0;
-            } else {
-                sysAction_ = 0;
-            }
-        }
+    const std::optional<int> action = SystemActionOnExit(*this);
+    if (!action) {
+        event->ignore();
+        return;
     }
-    gbExitRequest = true;
-    try {
-        if (gLib && gLib->COMPortOpen()) gLib->setCOMPortOpen(false);
-    } catch (const kinvora::Error&) {
-        // The process ends anyway.
-    }
+    sysAction_ = *action;
+    EndRun();
     StorePosition(QStringLiteral("Main"), this);
     if (netList_) StorePosition(QStringLiteral("NetList"), netList_);
     if (miniTerminal_) StorePosition(QStringLiteral("MiniTerminal"), miniTerminal_);

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "shell/ShellView.h"
+#include "shell/modConnection.h"
+#include "shell/modExit.h"
 
 class QAction;
 class QFrame;
@@ -30,7 +32,7 @@ extern bool gbMovPress;
 inline constexpr int kPageAreaWidth = 780;
 inline constexpr int kPageAreaHeight = 500;
 
-class frmMain : public QMainWindow, public ShellView {
+class frmMain : public QMainWindow, public ShellView, public ConnectionView, public ExitView {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
@@ -43,16 +45,9 @@ public:
     // "Initialize": connection, net search and NET list; true only when the
     // operator cancelled the connection dialog.
     bool Processo_di_Inizializzazione();
-    void SetConnectionSettings();
-    bool ConnectionCancelled() const { return connectionCancelled_; }
-
-    void DlgConnectionSettings_ExitWithOK(int iCOMPort, int iConnectionMode, const QString& sFirstAddress);
-    void DlgConnectionSettings_ExitWithCancel();
     void DlgMsgOnTop_ExitWithCancel();
     void DlgMaskPort_ExitWithOK(int iMaskPort);
     void DlgMaskPort_ExitWithCancel();
-    void DlgQueryExit_ExitWithOK(int iSysAction);
-    void DlgQueryExit_ExitWithCancel();
 
     // Empties the mini terminal and the board header, shows page 0 only and
     // runs the panels' load-time set-up.
@@ -88,6 +83,11 @@ public:
     void setProgressMessage(const QString& message) override;
     void setProgressValue(float value) override;
     void closeProgress() override;
+    // ConnectionView
+    std::optional<Choice> askConnection(const Choice& offered) override;
+    void showConnection(const QString& text) override;
+    // ExitView
+    std::optional<int> askSystemAction() override;
     // Where the board panels apply a confirmed port mask.
     void setMaskPortReceiver(std::function<void(const QString& address, int mask)> receiver);
     // The panels' load-time set-up, run by ResetBoardPanel in registration order.
@@ -111,8 +111,6 @@ private:
     void showMiniTerminal();
     void showAbout();
     void askExit();
-    void updateConnectionLabel();
-    void reportPortError();
 
     QToolBar* tlbActions_ = nullptr;
     QLabel* lblInfoConnection_ = nullptr;
@@ -132,11 +130,6 @@ private:
     std::vector<std::function<void()>> panelResets_;
 
     int sysAction_ = -1;
-    bool connectionCancelled_ = false;
-    bool queryExitCancelled_ = false;
     bool maskPortCancelled_ = false;
-    // Run-long flags of SetConnectionSettings.
-    bool bSettingsRead_ = false;
-    bool bPortWasOpen_ = false;
-    bool bPortChosen_ = false;
+    ConnectionSetup connection_;
 };
