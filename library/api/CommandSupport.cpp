@@ -1,12 +1,10 @@
 #include "CommandSupport.h"
 
-#include <cctype>
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
 #include "LibState.h"
 #include "Transaction.h"
+#include "kinvora/Variant.h"
 
 namespace kinvora::commands {
 
@@ -28,26 +26,9 @@ int32_t send(const std::string& address, const std::string& id, const std::strin
 }
 
 std::optional<double> answerNumber(const std::string& text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t i = 0, end = text.size();
-    while (i < end && blank(text[i])) ++i;
-    while (end > i && blank(text[end - 1])) --end;
-    bool negative = false;
-    if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::size_t digits = 0;
-    bool point = false;
-    for (std::size_t j = i; j < end; ++j) {
-        const char c = text[j];
-        if (std::isdigit(static_cast<unsigned char>(c))) ++digits;
-        else if (c == '.' && !point) point = true;
-        else return std::nullopt;
-    }
-    if (digits == 0) return std::nullopt;
-    // from_chars reads the same text whatever the process locale says.
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + end, value);
-    if (ec != std::errc() || ptr != text.data() + end) return std::nullopt;
-    return negative ? -value : value;
+    // The number texts of the standard conversion, less the exponent forms.
+    if (text.find_first_of("eE") != std::string::npos) return std::nullopt;
+    return parseNumber(text);
 }
 
 std::optional<double> answerWhole(const std::string& text, double low, double high) {

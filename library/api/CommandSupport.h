@@ -23,11 +23,11 @@ int32_t send(const std::string& address, const std::string& id, const std::strin
 // A number as the boards write it: optional blanks, an optional sign, decimal
 // digits with an optional fraction, optional blanks ("42", "-7", " 1.5").
 //
-// Answers and arguments read differently on purpose. A board writes plain
-// decimals, so an answer in any other form ("1e3", "0x10", "inf") is a
-// garbled line and reads as unreadable (-4). A caller's variant argument is
-// read by the standard number conversion (parseNumber, exponents included),
-// as a client's number text converts anywhere else.
+// Answers and arguments read differently on purpose. A caller's variant
+// argument is read by the standard number conversion (parseNumber), as a
+// client's number text converts anywhere else, exponents included ("1e3").
+// A board writes plain decimals only, so an answer in exponent form is a
+// garbled line, not a thousand: it reads as unreadable (-4).
 std::optional<double> answerNumber(const std::string& text);
 
 // The answer as a whole number within [low, high]; a fraction rounds to the
