@@ -26,16 +26,16 @@ void waitForPort(const Deadline& deadline, bool withEvents) {
     const int fd = host().port().fd();
     if (fd < 0) return;  // closed meanwhile: the caller sees it at once
     if (withEvents && eventPump()) eventPump()->waitUntil(fd, deadline.at());
-    else pollUntil(fd, deadline.at());
+    else pollUntil(fd, deadline);
 }
 
 void waitForEvents(const Deadline& deadline, bool withEvents) {
     if (withEvents && eventPump()) eventPump()->waitUntil(-1, deadline.at());
-    else pollUntil(-1, deadline.at());
+    else pollUntil(-1, deadline);
 }
 
-void pollUntil(int fd, Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+void pollUntil(int fd, const Deadline& deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remaining()).count();
     if (left <= 0) return;
     pollfd p{fd, POLLIN, 0};
     ::poll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, static_cast<int>(std::min<long long>(left, 60000)));

@@ -35,6 +35,6 @@ void waitForEvents(const Deadline& deadline, bool withEvents);
 
 // The library's own wait, without client events: until `fd` is readable
 // (fd < 0: nothing to watch) or the deadline passes, a minute at most.
-void pollUntil(int fd, Clock::time_point deadline);
+void pollUntil(int fd, const Deadline& deadline);
 
 }  // namespace kinvora::link
