@@ -4,7 +4,7 @@
 // the progress window that stays on top while the panel is busy.
 #include <QString>
 
-enum class ToolbarAction { Initialize, StopAll, NetList, MiniTerminal, About, Exit };
+enum class ToolbarAction { Initialize, StopAll, NetList, MiniTerminal, Monitor, About, Exit };
 
 class ShellView {
 public:

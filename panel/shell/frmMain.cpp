@@ -24,6 +24,7 @@
 #include "shell/KeyPreview.h"
 #include "shell/RunState.h"
 #include "shell/Settings.h"
+#include "monitor/frmTrafficMonitor.h"
 #include "shell/frmBoardNETList.h"
 #include "shell/frmConnectionSettings.h"
 #include "shell/frmMiniTerminal.h"
@@ -70,6 +71,7 @@ const ToolbarButton kToolbar[] = {
     {ToolbarAction::StopAll, "&Stop all", "Stop all", "stopall"},
     {ToolbarAction::NetList, "&Net List", "NET List", "netlist"},
     {ToolbarAction::MiniTerminal, "Mini Terminal", "Mini Terminal", "miniterminal"},
+    {ToolbarAction::Monitor, "Monitor", "Monitor", "monitor"},
     {ToolbarAction::About, "About", "About", "about"},
     {ToolbarAction::Exit, "Exit", "Exit", "exit"},
 };
@@ -103,6 +105,7 @@ frmMain::~frmMain() {
     gNetList.bind(nullptr, nullptr);
     delete netList_;
     delete miniTerminal_;
+    delete monitor_;
     delete DlgMsgOnTop_;
 }
 
@@ -252,6 +255,7 @@ void frmMain::Press_ToolbarAction(ToolbarAction action) {
         case ToolbarAction::StopAll: PendingAction = kActionStopAll; break;
         case ToolbarAction::NetList: showNetList(); break;
         case ToolbarAction::MiniTerminal: showMiniTerminal(); break;
+        case ToolbarAction::Monitor: showMonitor(); break;
         case ToolbarAction::About: showAbout(); break;
         case ToolbarAction::Exit: askExit(); break;
     }
@@ -284,6 +288,18 @@ void frmMain::showMiniTerminal() {
     t->show();
     t->raise();
     t->activateWindow();
+}
+
+frmTrafficMonitor* frmMain::trafficMonitor() {
+    if (!monitor_) monitor_ = new frmTrafficMonitor(nullptr);
+    return monitor_;
+}
+
+void frmMain::showMonitor() {
+    frmTrafficMonitor* m = trafficMonitor();
+    m->show();
+    m->raise();
+    m->activateWindow();
 }
 
 void frmMain::showAbout() {
@@ -511,6 +527,7 @@ void frmMain::onKey(QKeyEvent* event, bool pressed) {
             }
             break;
         case Qt::Key_F5: pressIfEnabled(ToolbarAction::MiniTerminal); break;
+        case Qt::Key_F9: pressIfEnabled(ToolbarAction::Monitor); break;
         case Qt::Key_F11: pressIfEnabled(ToolbarAction::Initialize); break;
         case Qt::Key_F12: pressIfEnabled(ToolbarAction::NetList); break;
         case Qt::Key_PageDown:

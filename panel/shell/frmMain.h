@@ -21,6 +21,7 @@ class QToolBar;
 class frmBoardNETList;
 class frmMiniTerminal;
 class frmMsgOnTop;
+class frmTrafficMonitor;
 
 class frmMain;
 extern frmMain* gMainForm;
@@ -62,6 +63,7 @@ public:
     QWidget* page(int index) const;
     QTabWidget* pages() const { return SSTab1_; }
     frmMiniTerminal* miniTerminal();  // loaded on first use
+    frmTrafficMonitor* trafficMonitor();  // loaded on first use
     frmMsgOnTop* progressWindow() const;
 
     // The system action chosen in the exit dialog: -1 none, 0 shutdown, 1 restart.
@@ -109,6 +111,7 @@ private:
     void onKey(QKeyEvent* event, bool pressed);
     void showNetList();
     void showMiniTerminal();
+    void showMonitor();
     void showAbout();
     void askExit();
 
@@ -124,6 +127,7 @@ private:
     bool bTiming_ = false;
 
     QPointer<frmMiniTerminal> miniTerminal_;
+    QPointer<frmTrafficMonitor> monitor_;
     QPointer<frmMsgOnTop> DlgMsgOnTop_;
     QPointer<frmBoardNETList> netList_;
     std::function<void(const QString&, int)> maskPortReceiver_;

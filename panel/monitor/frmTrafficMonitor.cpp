@@ -1,0 +1,159 @@
+#include "monitor/frmTrafficMonitor.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "monitor/TrafficModel.h"
+#include "shell/AppInfo.h"
+#include "shell/Settings.h"
+
+namespace {
+QToolButton* textButton(QWidget* parent, const char* name, const QString& text, const QString& tip) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+}  // namespace
+
+frmTrafficMonitor::frmTrafficMonitor(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmTrafficMonitor"));
+    setWindowTitle(QStringLiteral("Traffic Monitor"));
+    resize(720, 420);
+    model_ = new TrafficModel(log_, this);
+    filter_ = new TrafficFilter(*model_, this);
+
+    auto* root = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    chkHex_ = new QCheckBox(QStringLiteral("Hex"), this);
+    chkHex_->setObjectName(QStringLiteral("chkHex"));
+    cmdPause_ = textButton(this, "cmdPause", QStringLiteral("Pause"), QStringLiteral(" Stop adding exchanges "));
+    cmdPause_->setCheckable(true);
+    auto* clear = textButton(this, "cmdClear", QStringLiteral("Clear"), QStringLiteral(" Empty the list "));
+    auto* save = textButton(this, "cmdSave", QStringLiteral("Save..."), QStringLiteral(" Save the lines shown "));
+    txtFilterAddress_ = new QLineEdit(this);
+    txtFilterAddress_->setObjectName(QStringLiteral("txtFilterAddress"));
+    txtFilterAddress_->setPlaceholderText(QStringLiteral("Addresses"));
+    txtFilterAddress_->setToolTip(QStringLiteral(" Show only these board addresses (case counts) "));
+    txtFilterCommand_ = new QLineEdit(this);
+    txtFilterCommand_->setObjectName(QStringLiteral("txtFilterCommand"));
+    txtFilterCommand_->setPlaceholderText(QStringLiteral("Commands"));
+    txtFilterCommand_->setToolTip(QStringLiteral(" Show only these command letters "));
+    for (QLineEdit* e : {txtFilterAddress_, txtFilterCommand_}) e->setMaximumWidth(110);
+    bar->addWidget(chkHex_);
+    bar->addWidget(cmdPause_);
+    bar->addWidget(clear);
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(QStringLiteral("Filter:"), this));
+    bar->addWidget(txtFilterAddress_);
+    bar->addWidget(txtFilterCommand_);
+    bar->addStretch(1);
+    bar->addWidget(save);
+    root->addLayout(bar);
+
+    tblTraffic_ = new QTableView(this);
+    tblTraffic_->setObjectName(QStringLiteral("tblTraffic"));
+    tblTraffic_->setModel(filter_);
+    tblTraffic_->verticalHeader()->hide();
+    tblTraffic_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    tblTraffic_->horizontalHeader()->setStretchLastSection(false);
+    tblTraffic_->horizontalHeader()->setSectionResizeMode(TrafficModel::Request, QHeaderView::Stretch);
+    tblTraffic_->horizontalHeader()->setSectionResizeMode(TrafficModel::Answer, QHeaderView::Stretch);
+    tblTraffic_->setColumnWidth(TrafficModel::Time, 80);
+    tblTraffic_->setColumnWidth(TrafficModel::Address, 60);
+    tblTraffic_->setColumnWidth(TrafficModel::Result, 50);
+    tblTraffic_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblTraffic_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblTraffic_->setFont(QFont(QStringLiteral("Monospace")));
+    root->addWidget(tblTraffic_, 1);
+    lblTrafficCount_ = new QLabel(this);
+    lblTrafficCount_->setObjectName(QStringLiteral("lblTrafficCount"));
+    root->addWidget(lblTrafficCount_);
+
+    connect(chkHex_, &QCheckBox::toggled, this, [this](bool on) { model_->setHex(on); });
+    connect(cmdPause_, &QToolButton::toggled, this, [this](bool on) {
+        log_.setPaused(on);
+        updateCount();
+    });
+    connect(clear, &QToolButton::clicked, this, [this] {
+        log_.clear();
+        updateCount();
+    });
+    connect(save, &QToolButton::clicked, this, &frmTrafficMonitor::askSave);
+    connect(txtFilterAddress_, &QLineEdit::textChanged, this, &frmTrafficMonitor::applyFilter);
+    connect(txtFilterCommand_, &QLineEdit::textChanged, this, &frmTrafficMonitor::applyFilter);
+    // Follow the newest line while the view is at the bottom.
+    connect(filter_, &QAbstractItemModel::rowsInserted, this, [this] {
+        QScrollBar* s = tblTraffic_->verticalScrollBar();
+        if (s->value() >= s->maximum() - 2) tblTraffic_->scrollToBottom();
+        updateCount();
+    });
+    updateCount();
+}
+
+void frmTrafficMonitor::applyFilter() {
+    filter_->setFilter(txtFilterAddress_->text(), txtFilterCommand_->text());
+    updateCount();
+}
+
+void frmTrafficMonitor::updateCount() {
+    QString text = QStringLiteral("%1 of %2 exchanges shown (the last %3 are kept)")
+                       .arg(filter_->rowCount())
+                       .arg(log_.size())
+                       .arg(log_.capacity());
+    if (log_.paused()) text += QStringLiteral("; paused, %1 not kept").arg(log_.skippedWhilePaused());
+    lblTrafficCount_->setText(text);
+}
+
+bool frmTrafficMonitor::saveTo(const QString& path) const {
+    QString text = QStringLiteral("time (s)\taddress\trequest\tanswer\tresult\n");
+    for (int row = 0; row < filter_->rowCount(); ++row) {
+        const int source = filter_->mapToSource(filter_->index(row, 0)).row();
+        text += TrafficLog::line(log_.at(static_cast<std::size_t>(source)), model_->hex()) + QLatin1Char('\n');
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(text.toUtf8());
+    return f.commit();
+}
+
+void frmTrafficMonitor::askSave() {
+    QFileDialog dialog(this, QStringLiteral("Save Traffic"), QString(), QStringLiteral("Text (*.txt)"));
+    dialog.setObjectName(QStringLiteral("cdlgTrafficSave"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    if (!saveTo(path))
+        QMessageBox::warning(this, QString::fromLatin1(kProgramTitle),
+                             QStringLiteral("The file <") + path + QStringLiteral("> could not be written."));
+}
+
+void frmTrafficMonitor::showEvent(QShowEvent* event) {
+    tap_.start();
+    QWidget::showEvent(event);
+}
+
+void frmTrafficMonitor::hideEvent(QHideEvent* event) {
+    tap_.stop();
+    QWidget::hideEvent(event);
+}
+
+void frmTrafficMonitor::closeEvent(QCloseEvent* event) {
+    tap_.stop();
+    QWidget::closeEvent(event);
+}
