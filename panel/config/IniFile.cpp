@@ -118,39 +118,56 @@ QString oneLine(QString v) {
 struct IniBatch::State {
     QString file;
     std::optional<IniText> text;  // nullopt: the file exists but could not be read
+    bool nested = false;          // inside a batch of the same file: that one writes
+    bool open = true;
+    State* outer = nullptr;
 };
 
 namespace {
 
+// The batches open now, innermost first.
 IniBatch::State* gBatch = nullptr;
 
-bool inBatch(const QString& path) { return gBatch && gBatch->file == path; }
+IniBatch::State* batchOf(const QString& path) {
+    for (IniBatch::State* b = gBatch; b; b = b->outer)
+        if (b->open && !b->nested && b->file == path) return b;
+    return nullptr;
+}
 
 // The file as the calls see it: the batch's copy, or the disk read into
 // `holder`; nullptr when it exists but cannot be read.
 IniText* openIni(const QString& path, std::optional<IniText>& holder) {
-    if (inBatch(path)) return gBatch->text ? &*gBatch->text : nullptr;
+    if (IniBatch::State* b = batchOf(path)) return b->text ? &*b->text : nullptr;
     holder = load(path);
     return holder ? &*holder : nullptr;
 }
 
 // Writes a changed file back: to disk, or nowhere yet inside a batch.
-bool store(const QString& path, const IniText& ini) { return inBatch(path) || save(path, ini); }
+bool store(const QString& path, const IniText& ini) { return batchOf(path) || save(path, ini); }
+
+void close(IniBatch::State* state) {
+    if (!state->open) return;
+    state->open = false;
+    // Batches end in the reverse order of their start.
+    if (gBatch == state) gBatch = state->outer;
+}
 
 }  // namespace
 
 IniBatch::IniBatch(const QString& file, Start start) : state_(std::make_unique<State>()) {
     state_->file = file;
-    state_->text = start == Start::Fresh ? std::optional<IniText>(IniText{}) : load(file);
+    state_->nested = batchOf(file) != nullptr;
+    if (!state_->nested)
+        state_->text = start == Start::Fresh ? std::optional<IniText>(IniText{}) : load(file);
+    state_->outer = gBatch;
     gBatch = state_.get();
 }
 
-IniBatch::~IniBatch() {
-    if (gBatch == state_.get()) gBatch = nullptr;
-}
+IniBatch::~IniBatch() { close(state_.get()); }
 
 bool IniBatch::commit() {
-    if (gBatch == state_.get()) gBatch = nullptr;
+    close(state_.get());
+    if (state_->nested) return true;
     return state_->text && save(state_->file, *state_->text);
 }
 

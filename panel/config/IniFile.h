@@ -34,7 +34,9 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
 // Removes the section with all its entries; a missing section changes nothing.
 bool DeleteIniSection(const QString& file, const QString& section);
 
-// Holds one file in memory for the calls above.
+// Holds one file in memory for the calls above. Batches nest: one started
+// inside a batch of the same file adds to it and leaves the writing to it
+// (a Fresh start then does not empty it).
 class IniBatch {
 public:
     // Fresh: start from an empty file (what a whole-file save writes);

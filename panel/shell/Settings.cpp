@@ -49,7 +49,17 @@ bool MoveToTwips(QWidget* window, const QPointF& twips) {
 QString SingleText(double value) { return QString::number(static_cast<float>(value), 'g', 7); }
 
 void StorePosition(const QString& section, const QWidget* window) {
+    // Both keys or neither: one replacement of the file.
+    IniBatch batch(SettingsFile(), IniBatch::Start::Existing);
     const QPoint p = window->pos();
     WriteIniValue(SettingsFile(), section, QStringLiteral("Left"), SingleText(p.x() * kTwipsPerPixel));
     WriteIniValue(SettingsFile(), section, QStringLiteral("Top"), SingleText(p.y() * kTwipsPerPixel));
+    batch.commit();
+}
+
+void StorePositions(const std::vector<std::pair<QString, const QWidget*>>& windows) {
+    IniBatch batch(SettingsFile(), IniBatch::Start::Existing);
+    for (const auto& [section, window] : windows)
+        if (window) StorePosition(section, window);
+    batch.commit();
 }

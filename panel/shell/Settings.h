@@ -3,6 +3,9 @@
 #include <QPoint>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class QWidget;
 
 // settings.ini in the program's folder when that folder is writable, else in
@@ -21,5 +24,8 @@ bool ReadStoredPosition(const QString& section, QPointF& twips);
 bool MoveToTwips(QWidget* window, const QPointF& twips);
 // Writes the window's position as Left and Top in twips.
 void StorePosition(const QString& section, const QWidget* window);
+// The positions of several windows (a null window is passed over), in one
+// replacement of the file: a crash keeps all the old ones or none.
+void StorePositions(const std::vector<std::pair<QString, const QWidget*>>& windows);
 // Decimal text of a single-precision number, as the file stores it.
 QString SingleText(double value);

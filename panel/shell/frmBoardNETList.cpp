@@ -380,6 +380,11 @@ bool frmBoardNETList::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void frmBoardNETList::showEvent(QShowEvent* event) {
+    everShown_ = true;
+    QWidget::showEvent(event);
+}
+
 void frmBoardNETList::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();

@@ -39,9 +39,12 @@ public:
     void openFolder(const QString& folder) override;
 
     bool rolledUp() const { return rolledUp_; }
+    // Its position is worth keeping once it was on screen.
+    bool everShown() const { return everShown_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -69,4 +72,5 @@ private:
     bool rolledUp_ = false;
     QPoint dragOffset_;
     bool dragging_ = false;
+    bool everShown_ = false;
 };

@@ -564,9 +564,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     }
     sysAction_ = *action;
     EndRun();
-    StorePosition(QStringLiteral("Main"), this);
-    if (netList_) StorePosition(QStringLiteral("NetList"), netList_);
-    if (miniTerminal_) StorePosition(QStringLiteral("MiniTerminal"), miniTerminal_);
+    StorePositions({{QStringLiteral("Main"), this},
+                    {QStringLiteral("NetList"), netList_ && netList_->everShown() ? netList_.data() : nullptr},
+                    {QStringLiteral("MiniTerminal"), miniTerminal_.data()}});
     endProcess()();
     event->accept();
 }

@@ -87,6 +87,31 @@ private slots:
         QVERIFY(ReadIniSection(path(), "Empty").isEmpty());
     }
 
+    void batchWritesOnceAndNests() {
+        WriteIniValue(path(), "Main", "Left", "1");
+        const long before = IniFileReplacements();
+        {
+            IniBatch outer(path(), IniBatch::Start::Existing);
+            WriteIniValue(path(), "Main", "Top", "2");
+            {
+                IniBatch inner(path(), IniBatch::Start::Fresh);  // inside a batch: adds, does not empty
+                WriteIniValue(path(), "NetList", "Left", "3");
+                QVERIFY(inner.commit());
+            }
+            QCOMPARE(ReadIniValue(path(), "Main", "Left", ""), QString("1"));  // reads see the batch
+            QCOMPARE(IniFileReplacements(), before);                          // nothing on disk yet
+            QVERIFY(outer.commit());
+        }
+        QCOMPARE(IniFileReplacements() - before, 1L);
+        QCOMPARE(ReadIniSection(path(), "Main"), QString("Left=1") + QChar(0) + "Top=2" + QChar(0));
+        QCOMPARE(ReadIniValue(path(), "NetList", "Left", ""), QString("3"));
+        {
+            IniBatch dropped(path(), IniBatch::Start::Fresh);  // never committed: the file stays
+            WriteIniValue(path(), "Main", "Left", "9");
+        }
+        QCOMPARE(ReadIniValue(path(), "Main", "Left", ""), QString("1"));
+    }
+
     void writeCreatesFileSectionAndKey() {
         QVERIFY(WriteIniValue(path(), "Serial", "COMPort", "1"));
         QCOMPARE(readRaw(path()), QByteArray("[Serial]\nCOMPort=1\n"));
