@@ -237,8 +237,15 @@ void StepperPage::onEnter(V::Box box) {
     // The value sent is the one the box accepted: take the typed text first.
     if (!acceptTyped(numericBox(box))) return;
     switch (box) {
-        case V::MpHomingSpeed0: copyHomingSpeed(); break;
-        case V::MpTripPoint0: tripSetOrTickOff(); break;
+        case V::MpHomingSpeed0:
+            copyHomingSpeed();
+            e->selectAll();
+            break;
+        case V::MpTripPoint0:
+            // "0" ticks OFF, which disables the field; any other value is sent.
+            if (e->text() == QLatin1String("0")) check(V::MpTripPointDisabled)->setChecked(true);
+            else frmMain::PostActionOnEnter(e, 13, kind_.tripPoint);
+            break;
         case V::McGoto: frmMain::PostActionOnEnter(e, 13, kind_.moveCodes[0]); break;
         case V::McIndexPlus: frmMain::PostActionOnEnter(e, 13, kind_.moveCodes[1]); break;
         case V::McIndexMinus: frmMain::PostActionOnEnter(e, 13, kind_.moveCodes[2]); break;

@@ -302,6 +302,18 @@ void StepperPagesTest::tripPointRules() {
     QVERIFY(!rig.cmd("MpSet", 7)->isEnabled());
     QCOMPARE(rig.stepWire(), "AT 0\n" + kPollA);
     QCOMPARE(kroModel().TripPointOFF(), true);
+
+    // Any other value and Enter sends it, and the text is selected for the next one.
+    off->click();
+    rig.stepWire();
+    trip->setFocus();
+    trip->selectAll();
+    QTest::keyClicks(trip, "-250");
+    QTest::keyClick(trip, Qt::Key_Return);
+    QCOMPARE(PendingAction, int16_t(10));
+    QCOMPARE(trip->selectedText(), QString("-250"));
+    QCOMPARE(rig.stepWire(), "AT -250\nAX \n" + kPollA);
+    QCOMPARE(rig.txt("MpTripPoint1")->text(), QString("-250"));
 }
 
 void StepperPagesTest::enterSendsWhatWasTyped() {
