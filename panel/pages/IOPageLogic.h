@@ -5,10 +5,10 @@
 // the board on screen. It works on the page through the model's view.
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "models/COutChannel.h"
