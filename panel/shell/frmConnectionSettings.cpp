@@ -1,5 +1,8 @@
 #include "shell/frmConnectionSettings.h"
 
+#include <QAbstractItemView>
+#include <QKeyEvent>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -72,6 +75,9 @@ frmConnectionSettings::frmConnectionSettings(QWidget* owner) : DialogPattern(own
     cmbFirstAddress_->setObjectName(QStringLiteral("cmbFirstAddress"));
     for (char c = kFirstAddressChar; c <= kLastAddressChar; ++c) cmbFirstAddress_->addItem(QString(QLatin1Char(c)));
     label5->setBuddy(cmbFirstAddress_);
+    // Addresses are case-sensitive: a typed letter selects exactly that one.
+    cmbFirstAddress_->installEventFilter(this);
+    cmbFirstAddress_->view()->installEventFilter(this);
     addressRow->addWidget(label5);
     addressRow->addWidget(cmbFirstAddress_, 1);
     f3->addLayout(addressRow);
@@ -115,3 +121,19 @@ void frmConnectionSettings::raiseExitWithOK() {
 }
 
 void frmConnectionSettings::placeWindow() { CentreOnWindow(this, owner_); }
+
+bool frmConnectionSettings::eventFilter(QObject* watched, QEvent* event) {
+    const bool addressList = watched == cmbFirstAddress_ || watched == cmbFirstAddress_->view();
+    if (addressList && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()) {
+            const int index = cmbFirstAddress_->findText(text);  // exact and case-sensitive
+            if (index >= 0) {
+                cmbFirstAddress_->setCurrentIndex(index);
+                cmbFirstAddress_->view()->setCurrentIndex(cmbFirstAddress_->model()->index(index, 0));
+            }
+            return true;
+        }
+    }
+    return DialogPattern::eventFilter(watched, event);
+}

@@ -21,6 +21,7 @@ signals:
 protected:
     void raiseExitWithOK() override;
     void placeWindow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showOptionWeights();

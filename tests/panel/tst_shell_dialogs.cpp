@@ -98,6 +98,21 @@ private slots:
         QVERIFY(!d.CancelPressed());
     }
 
+    void typedFirstAddressKeepsItsCase() {
+        frmConnectionSettings d;
+        auto* first = child<QComboBox>(&d, "cmbFirstAddress");
+        QStringList seen;
+        runModal<frmConnectionSettings>(d, [&](frmConnectionSettings* dlg) {
+            first->setFocus();
+            for (char c : {'Z', 'z', 'A', '`', '~'}) {  // "~" is no address: the choice stays
+                QTest::keyClick(first, c);
+                seen << first->currentText();
+            }
+            child<QPushButton>(dlg, "cmdOK")->click();
+        });
+        QCOMPARE(seen, QStringList({"Z", "z", "A", "`", "`"}));
+    }
+
     void connectionOptionsShowTheChoiceInBold() {
         frmConnectionSettings d;
         auto* rs232 = child<QRadioButton>(&d, "optConnectionMode(0)");
