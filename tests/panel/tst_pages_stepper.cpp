@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "ModelTestSupport.h"
 #include "StepperPageRig.h"
 #include "Boards.h"
 #include "kinvora/CStepper.h"
@@ -38,6 +39,7 @@ private slots:
     void motorTypeChoice();
     void queryAnswerOfThreeFields();
     void bothPagesWhileTheMotorMoves();
+    void settingsRoundTripThroughTheRealPages();
 };
 
 // Each row: what the operator does on the KRO page, the code it queues, the
@@ -474,6 +476,62 @@ void StepperPagesTest::bothPagesWhileTheMotorMoves() {
         rig.cmd("McMove", 5)->click();
         rig.stepWire();
     }
+}
+
+// Every setting the models place on a page comes back from it unchanged:
+// each row's entry control and values-in-force box exist on the real page,
+// take the value in range and give it back.
+void StepperPagesTest::settingsRoundTripThroughTheRealPages() {
+    Rig rig("A");
+    auto common = [](StepperModel& m) {
+        m.setStartSpeed(500);
+        m.setSlewSpeed(6000);
+        m.setAccRampSlope(3);
+        m.setDecRampSlope(4);
+        m.setMotorType(24);
+        m.setHomingSpeed(900);
+        m.setTripPoint(-123);
+        m.setTripPointOFF(false);
+        m.setGotoPosition(5);
+        m.setIndexPlus(6);
+        m.setIndexMinus(7);
+        m.setConstantSpeed(800);
+        m.setConstantSpeedDirectionCW(true);
+        m.setFindHomeDirectionCW(true);
+        m.setSetOrigin(-9);
+        m.setEnablePolarity(true);
+        m.setAutoPowerDown(true);
+        m.setLimitSwitchPolarity(true);
+    };
+    {
+        CKRO m, back;
+        common(m);
+        m.setJogSpeed(60);
+        m.setDivisorFactor(2);
+        m.setResolution(1);
+        m.Properties_to_GUI(true, true);
+        back.GUI_to_Properties();
+        QCOMPARE(settingValues(back.settings()), settingValues(m.settings()));
+        QCOMPARE(rig.txt("MpJOGSpeed0")->text(), QString("60"));
+        QCOMPARE(rig.txt("MpMotorType1")->text(), QString("24"));
+        QCOMPARE(rig.lbl("RPMCalculate", 1), QString("15000.0"));
+    }
+    rig.show("B");
+    {
+        CVAKT m, back;
+        common(m);
+        m.setOnGULType(1);
+        m.setResolution(2);
+        m.setManualSpeed(3000);
+        m.setSlewSpeed(40000);
+        m.Properties_to_GUI(true, true);
+        QCOMPARE(rig.cmb("MpResolution")->count(), 3);
+        back.GUI_to_Properties();
+        back.setIOPort(m.IOPort());  // the port is not read from the page
+        QCOMPARE(settingValues(back.settings()), settingValues(m.settings()));
+        QCOMPARE(rig.txt("McManualSpeed")->text(), QString("3000"));
+    }
+    PendingAction = 0;
 }
 
 QTEST_MAIN(StepperPagesTest)
