@@ -77,6 +77,8 @@ void FillLists() {
 }
 
 void BindControls(frmMain& main) {
+    // One page per window: a second call for the same window keeps the first.
+    if (gPage && gPage->parent() == main.page(6)) return;
     delete gPage;
     gPage = new StepperPage(main, main.page(6), kind());
     // The window has loaded already: its set-up runs now and on every reset.

@@ -79,6 +79,8 @@ void FillResolutionList() {
 }
 
 void BindControls(frmMain& main) {
+    // One page per window: a second call for the same window keeps the first.
+    if (gPage && gPage->parent() == main.page(5)) return;
     delete gPage;
     gPage = new StepperPage(main, main.page(5), kind());
     InitFields();
