@@ -1,0 +1,118 @@
+#pragma once
+// Shared pieces of the bindings: the Variant conversion, texts from the line,
+// result tuples and the wrapper that wakes waiting threads after each call.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "GilPump.h"
+#include "kinvora/Variant.h"
+
+namespace py = pybind11;
+
+namespace pybind11::detail {
+
+// A Variant argument takes an int, a float, a str (read as a number by the
+// library) or None (the empty value); it comes back as None, an int (a whole
+// number), a float or a str.
+template <>
+struct type_caster<kinvora::Variant> {
+    PYBIND11_TYPE_CASTER(kinvora::Variant, const_name("int | float | str | None"));
+
+    bool load(handle src, bool) {
+        PyObject* o = src.ptr();
+        if (src.is_none()) {
+            value = kinvora::Variant();
+            return true;
+        }
+        if (PyBool_Check(o)) return false;
+        if (PyLong_Check(o)) {
+            const double d = PyLong_AsDouble(o);  // exact for every position the boards know
+            if (d == -1.0 && PyErr_Occurred()) {
+                PyErr_Clear();
+                return false;
+            }
+            value = kinvora::Variant(d);
+            return true;
+        }
+        if (PyFloat_Check(o)) {
+            value = kinvora::Variant(PyFloat_AsDouble(o));
+            return true;
+        }
+        if (PyUnicode_Check(o)) {
+            Py_ssize_t size = 0;
+            const char* text = PyUnicode_AsUTF8AndSize(o, &size);
+            if (!text) {
+                PyErr_Clear();
+                return false;
+            }
+            value = kinvora::Variant(std::string(text, static_cast<size_t>(size)));
+            return true;
+        }
+        return false;
+    }
+
+    static handle cast(const kinvora::Variant& v, return_value_policy, handle) {
+        switch (v.kind()) {
+            case kinvora::Variant::Kind::Empty: return none().release();
+            case kinvora::Variant::Kind::Number: {
+                const double d = v.toNumber();
+                if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+                    return PyLong_FromLongLong(static_cast<long long>(d));
+                return PyFloat_FromDouble(d);
+            }
+            case kinvora::Variant::Kind::Text: {
+                const std::string t = v.toText();
+                return PyUnicode_DecodeUTF8(t.data(), static_cast<Py_ssize_t>(t.size()), "surrogateescape");
+            }
+        }
+        return none().release();
+    }
+};
+
+}  // namespace pybind11::detail
+
+namespace vukkinvora {
+
+// A text from the line as str: UTF-8, any other byte kept as a lone surrogate
+// (as os.fsdecode does), so that junk on the line never raises.
+inline py::object lineText(const std::string& text) {
+    PyObject* s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+    if (!s) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(s);
+}
+
+// Declares a result type: a named tuple whose first field is `result` (the
+// board's result code, or None when nothing was sent) and whose further fields
+// are the method's outputs, under their argument names.
+inline py::object resultType(py::module_& m, const char* name, std::initializer_list<const char*> outputs,
+                             const char* doc) {
+    py::list fields;
+    fields.append("result");
+    for (const char* f : outputs) fields.append(f);
+    py::object type = py::module_::import("collections").attr("namedtuple")(name, fields,
+                                                                           py::arg("module") = "vukkinvora");
+    type.attr("__doc__") = doc;
+    m.attr(name) = type;
+    return type;
+}
+
+// Binds a member function so that waiting threads re-check their conditions
+// once it returns.
+template <class C, class R, class... A>
+auto waking(R (C::*f)(A...)) {
+    return [f](C& self, A... a) -> R {
+        WakeOnExit wake;
+        return (self.*f)(std::forward<A>(a)...);
+    };
+}
+
+void bindKinvora(py::module_& m);
+void bindStepper(py::module_& m);
+void bindIOController(py::module_& m);
+
+}  // namespace vukkinvora

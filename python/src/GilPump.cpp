@@ -1,0 +1,79 @@
+#include "GilPump.h"
+
+#include <Python.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+namespace vukkinvora {
+
+namespace {
+
+// Gives up the interpreter lock for the life of the object, when this thread holds it.
+class Unlocked {
+public:
+    Unlocked() : state_(PyGILState_Check() ? PyEval_SaveThread() : nullptr) {}
+    ~Unlocked() {
+        if (state_) PyEval_RestoreThread(state_);
+    }
+    Unlocked(const Unlocked&) = delete;
+    Unlocked& operator=(const Unlocked&) = delete;
+
+private:
+    PyThreadState* state_;
+};
+
+}  // namespace
+
+GilPump::GilPump() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeRead_ = fds[0];
+        wakeWrite_ = fds[1];
+    }
+}
+
+GilPump::~GilPump() {
+    if (wakeRead_ >= 0) ::close(wakeRead_);
+    if (wakeWrite_ >= 0) ::close(wakeWrite_);
+}
+
+void GilPump::deliverPending() { Unlocked unlocked; }
+
+void GilPump::waitUntil(int fd, kinvora::Clock::time_point deadline) {
+    using namespace std::chrono;
+    const auto left = ceil<milliseconds>(deadline - kinvora::Clock::now()).count();
+    if (left <= 0) return;
+    pollfd p[2] = {{wakeRead_, POLLIN, 0}, {fd, POLLIN, 0}};
+    const nfds_t n = fd >= 0 ? 2 : 1;
+    ++waiters_;
+    {
+        Unlocked unlocked;
+        // EINTR (a signal for the interpreter) is an early return like any other.
+        ::poll(p, n, static_cast<int>(std::min<long long>(left, 60000)));
+        if (p[0].revents & POLLIN) {
+            char drain[64];
+            while (::read(wakeRead_, drain, sizeof drain) > 0) {
+            }
+        }
+    }
+    --waiters_;
+}
+
+void GilPump::wake() {
+    if (waiters_.load() == 0 || wakeWrite_ < 0) return;
+    const char byte = 1;
+    // A full pipe already holds a wake-up; nothing is lost when this write fails.
+    [[maybe_unused]] const auto written = ::write(wakeWrite_, &byte, 1);
+}
+
+GilPump& pump() {
+    static GilPump instance;
+    return instance;
+}
+
+}  // namespace vukkinvora

@@ -1,0 +1,72 @@
+"""The front object: information, properties, enumerations, reset and scan."""
+import vukkinvora as vk
+
+
+def test_information_and_defaults():
+    lib = vk.Kinvora()
+    assert lib.Info_GetVersion() == "1.1"
+    assert lib.Info_GetLibName() == "VukKinvora"
+    assert lib.Info_GetUpdateDate() == "26 Jannuary, 2009"
+    assert "VukKinvora" in vk.aboutText()
+    assert (lib.COMPort, lib.COMSettings, lib.COMPortOpen) == (1, "9600,n,8,1", False)
+    assert lib.LibMode == vk.eLibNormal and lib.StopWaitEx is False
+
+
+def test_enumerations():
+    table = {
+        vk.BoardTypeEnum: [("eBoard_KRO", 0), ("eBoard_VAKT_on_A", 1), ("eBoard_VAKT_on_B", 2)],
+        vk.LibModeEnum: [("eLibNormal", 0), ("eLibExport", 1)],
+        vk.AutoPowerDownEnum: [("eAutoPowerDown_Active", 0), ("eAutoPowerDown_NotActive", 1)],
+        vk.EnablePolarityEnum: [("eEnablePolarity_ActiveLow", 0), ("eEnablePolarity_ActiveHigh", 1)],
+        vk.LimitSwitchPolarityEnum: [("eLimitSwitchPolarity_ActiveLow", 0), ("eLimitSwitchPolarity_ActiveHigh", 1)],
+    }
+    for enum, members in table.items():
+        assert [(m.name, int(m)) for m in enum] == members
+        for name, value in members:
+            assert getattr(vk, name) == value
+    assert [int(m) for m in vk.StepSizeEnum] == list(range(15))
+    assert vk.StepSizeEnum.e250_Step == 14 and vk.e5_Step == 9
+
+
+def test_rs232_reset_hands_out_addresses(chain):
+    lib, _ = chain
+    traffic = []
+    lib.DebugComm = lambda request, answer: traffic.append(request)
+    assert lib.RS232_ResetBoards("K") == (0, "O")
+    assert lib.IOController.GetDevInfo("M").strDevInfo.startswith("Vuk RUNA")
+    assert traffic[0] == "<^C>"
+    assert lib.RS232_ResetBoards().strLastDevAddress == "E"
+
+
+class Progress:
+    def __init__(self):
+        self.Max = self.Min = self.Value = 0.0
+        self.values = []
+
+    def __setattr__(self, name, value):
+        if name == "Value":
+            self.__dict__.setdefault("values", []).append(value)
+        super().__setattr__(name, value)
+
+
+def test_rs485_scan_fills_the_net_list_and_drives_progress(rs485):
+    lib, _ = rs485
+    progress = Progress()
+    lib.HookProgressBarForRS485(progress)
+    assert lib.RS485_ResetBoardsEx() == 0
+    scan = lib.RS485_ScanNetEx()
+    present = [address for address, state in scan.dicNetList.items() if state == "PRESENT"]
+    assert present == ["A", "c"]
+    assert len(scan.dicNetList) == 58
+    assert list(scan.dicNetList)[:2] == ["A", "B"]
+    assert scan.sngTimeScan >= 0
+    assert progress.Max > progress.Min and progress.values
+    lib.HookProgressBarForRS485(None)
+
+
+def test_export_mode_is_process_wide(chain):
+    lib, _ = chain
+    other = vk.Kinvora.__new__(vk.Kinvora)  # not created: only the class is shared
+    del other
+    lib.LibMode = vk.eLibExport
+    assert lib.Stepper.SetSlewSpeed("A", 0, 1) is None  # even out of range
