@@ -106,6 +106,8 @@ void bindKinvora(py::module_& m) {
                                      "as a dict of address to \"PRESENT\" or \"\" in address order, and "
                                      "the time the scan took in seconds.");
 
+    py::handle libMode = m.attr("LibModeEnum");
+
     m.def("aboutText", &kinvora::aboutText, "The About text of the library (name, version, date).");
 
     py::class_<Kinvora>(m, "Kinvora", py::dynamic_attr(),
@@ -117,7 +119,7 @@ void bindKinvora(py::module_& m) {
         .def("Info_GetLibName", &Kinvora::Info_GetLibName)
         .def("Info_GetUpdateDate", &Kinvora::Info_GetUpdateDate)
         .def_property(
-            "LibMode", [](const Kinvora& k) { return static_cast<int32_t>(k.LibMode()); },
+            "LibMode", [libMode](const Kinvora& k) { return libMode(static_cast<int32_t>(k.LibMode())); },
             waking(&Kinvora::setLibMode), "0 normal, 1 export (board commands send nothing); other values are ignored.")
         .def_property("COMSettings", &Kinvora::COMSettings, waking(&Kinvora::setCOMSettings),
                       "Line settings such as \"9600,n,8,1\".")

@@ -9,7 +9,7 @@ def test_information_and_defaults():
     assert lib.Info_GetUpdateDate() == "26 Jannuary, 2009"
     assert "VukKinvora" in vk.aboutText()
     assert (lib.COMPort, lib.COMSettings, lib.COMPortOpen) == (1, "9600,n,8,1", False)
-    assert lib.LibMode == vk.eLibNormal and lib.StopWaitEx is False
+    assert lib.LibMode is vk.LibModeEnum.eLibNormal and lib.StopWaitEx is False
 
 
 def test_enumerations():
@@ -64,9 +64,10 @@ def test_rs485_scan_fills_the_net_list_and_drives_progress(rs485):
     lib.HookProgressBarForRS485(None)
 
 
-def test_export_mode_is_process_wide(chain):
+def test_export_mode_is_process_wide_and_skips_argument_checks(chain):
     lib, _ = chain
-    other = vk.Kinvora.__new__(vk.Kinvora)  # not created: only the class is shared
-    del other
-    lib.LibMode = vk.eLibExport
+    other = vk.Kinvora()
+    other.LibMode = vk.eLibExport
+    assert lib.LibMode is vk.LibModeEnum.eLibExport
     assert lib.Stepper.SetSlewSpeed("A", 0, 1) is None  # even out of range
+    assert lib.IOController.SetOutput("C", 999) is None

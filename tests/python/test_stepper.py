@@ -117,3 +117,16 @@ def test_local_utilities(chain):
     assert s.GetBinaryString(5) == "0000 0101 "
     assert [s.GetDecValueByStepResolution(r) for r in (0, 3, 9, 14, 15)] == [1, 8, 5, 250, -1]
     assert s.GetBit(21, 2) is True and s.GetBit(21, 1) is False and s.GetBit(255, 5) is False
+
+
+@pytest.mark.parametrize("method, args", [
+    ("SetJogSpeed", ("B", vk.eBoard_VAKT_on_A, 300)),
+    ("SetSpeedDivisor", ("B", vk.eBoard_VAKT_on_B, 4)),
+    ("InvertTrip", ("B", vk.eBoard_VAKT_on_A)),
+])
+def test_kro_only_commands_send_nothing_for_a_vakt(chain, method, args):
+    lib, _ = chain
+    traffic = []
+    lib.DebugComm = lambda request, answer: traffic.append(request)
+    assert getattr(lib.Stepper, method)(*args) is None
+    assert traffic == []
