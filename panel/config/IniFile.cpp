@@ -178,13 +178,14 @@ QString ReadIniValue(const QString& file, const QString& section, const QString&
     QString result = defaultText;
     std::optional<IniText> holder;
     const IniText* ini = openIni(file, holder);
-    if (ini && !key.trimmed().isEmpty()) {
-        const int header = findSection(*ini, section.trimmed());
+    const QString k = oneLine(key).trimmed();
+    if (ini && !k.isEmpty()) {
+        const int header = findSection(*ini, oneLine(section).trimmed());
         if (header >= 0) {
             const int end = sectionEnd(*ini, header);
             for (int i = header + 1; i < end; ++i) {
                 const IniLine& l = ini->lines[i];
-                if (l.kind == IniLine::Entry && sameName(l.name, key.trimmed())) {
+                if (l.kind == IniLine::Entry && sameName(l.name, k)) {
                     result = unquote(l.value);
                     break;
                 }
@@ -198,7 +199,7 @@ QString ReadIniSection(const QString& file, const QString& section) {
     std::optional<IniText> holder;
     const IniText* ini = openIni(file, holder);
     if (!ini) return {};
-    const int header = findSection(*ini, section.trimmed());
+    const int header = findSection(*ini, oneLine(section).trimmed());
     if (header < 0) return {};
     QString result;
     const int end = sectionEnd(*ini, header);
@@ -251,7 +252,7 @@ bool DeleteIniSection(const QString& file, const QString& section) {
     std::optional<IniText> holder;
     IniText* ini = openIni(file, holder);
     if (!ini) return false;
-    const int header = findSection(*ini, section.trimmed());
+    const int header = findSection(*ini, oneLine(section).trimmed());
     if (header < 0) return true;
     ini->lines.erase(ini->lines.begin() + header, ini->lines.begin() + sectionEnd(*ini, header));
     return store(file, *ini);

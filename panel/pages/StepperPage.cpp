@@ -190,7 +190,7 @@ void StepperPage::wire() {
     for (auto [o, code] : {std::pair{V::EnablePolarity, kind_.enablePolarity},
                            std::pair{V::LimitSwitchPolarity, kind_.limitSwitchPolarity}})
         for (int i = 0; i < 2; ++i)
-            connect(option(o, i), &QRadioButton::toggled, this, [this, code](bool on) {
+            connect(option(o, i), &QRadioButton::toggled, this, [this, code = code](bool on) {
                 if (on) queue(code);
             });
     for (int k = 0; k < kind_.ports; ++k)

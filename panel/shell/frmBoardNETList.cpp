@@ -358,9 +358,12 @@ void frmBoardNETList::onKey(QKeyEvent* event, bool pressed) {
 }
 
 bool frmBoardNETList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != lblBoardNetDescription_) return QWidget::eventFilter(watched, event);
+    const auto type = event->type();
+    if (watched != lblBoardNetDescription_ ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+        return QWidget::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
         case QEvent::MouseButtonPress:
             if (mouse->button() != Qt::LeftButton) break;
             dragging_ = true;

@@ -1,5 +1,7 @@
 #include "widgets/CNumericTextBox.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -13,9 +15,12 @@ namespace {
 
 constexpr float kMessageMs = 5000;
 
+// The locale parser also reads "inf" and "nan", which are no numbers an
+// operator means; a value too large for a double reads as infinite too.
 bool readLocaleNumber(const QString& text, double* value) {
     bool ok = false;
     const double v = QLocale().toDouble(text, &ok);
+    ok = ok && std::isfinite(v);
     if (ok && value) *value = v;
     return ok;
 }

@@ -118,6 +118,9 @@ private slots:
         QTest::newRow("empty") << "" << 0 << false << false << false << 1 << 0.0;
         QTest::newRow("letters") << "12a" << 0 << false << false << false << 2 << 0.0;
         QTest::newRow("trailing minus") << "5-" << 0 << false << false << false << 2 << 0.0;
+        QTest::newRow("inf") << "inf" << 1 << true << true << false << 2 << 0.0;
+        QTest::newRow("nan") << "nan" << 0 << false << false << false << 2 << 0.0;
+        QTest::newRow("beyond a double") << "1" + QString(400, '0') << 0 << false << false << false << 2 << 0.0;
         QTest::newRow("integer") << "100" << 0 << false << false << false << 0 << 100.0;
         QTest::newRow("decimal") << "1.5" << 0 << false << false << false << 0 << 1.5;
         QTest::newRow("point refused") << "1.5" << 0 << false << true << false << 3 << 0.0;

@@ -1,0 +1,20 @@
+// The panel's command line: any text parses into switches without harm;
+// every switch letter is one character and appears in the text after a "/".
+#include <QString>
+
+#include <cstdlib>
+
+#include "shell/RunState.h"
+#include "shell/SubMain.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    ParseCommandLine(text);
+    for (std::size_t i = 0; i < gdicCmdLine.Count(); ++i) {
+        const QString letter = QString::fromStdString(gdicCmdLine.KeyAt(i));
+        if (letter.isEmpty() || !text.contains(QLatin1Char('/') + letter)) {
+            if (!(i == 0 && text.startsWith(letter))) std::abort();  // a text before the first "/" counts too
+        }
+    }
+    return 0;
+}
