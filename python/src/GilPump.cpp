@@ -42,7 +42,16 @@ GilPump::~GilPump() {
     if (wakeWrite_ >= 0) ::close(wakeWrite_);
 }
 
-void GilPump::deliverPending() { Unlocked unlocked; }
+// Giving up the lock costs the waiting thread up to a switch interval to get it
+// back when another thread computes, so a yield between bytes hands it over
+// only once the interval has passed since the last hand-over; the blocking
+// waits always do.
+void GilPump::deliverPending() {
+    const auto now = kinvora::Clock::now();
+    if (now - lastHandOver_.load() < kSwitchInterval) return;
+    lastHandOver_ = now;
+    Unlocked unlocked;
+}
 
 void GilPump::waitUntil(int fd, kinvora::Clock::time_point deadline) {
     using namespace std::chrono;
@@ -50,9 +59,12 @@ void GilPump::waitUntil(int fd, kinvora::Clock::time_point deadline) {
     if (left <= 0) return;
     pollfd p[2] = {{wakeRead_, POLLIN, 0}, {fd, POLLIN, 0}};
     const nfds_t n = fd >= 0 ? 2 : 1;
+    // Input already there: no need to give up the lock for it.
+    if (fd >= 0 && ::poll(&p[1], 1, 0) > 0) return;
     ++waiters_;
     {
         Unlocked unlocked;
+        lastHandOver_ = kinvora::Clock::now();
         // EINTR (a signal for the interpreter) is an early return like any other.
         ::poll(p, n, static_cast<int>(std::min<long long>(left, 60000)));
         if (p[0].revents & POLLIN) {

@@ -4,6 +4,7 @@
 // around its poll; a call from another thread that may end the wait (a stop
 // request, the port closed, the line freed) wakes it through a pipe.
 #include <atomic>
+#include <chrono>
 
 #include "kinvora/EventPump.h"
 
@@ -25,9 +26,13 @@ public:
     void wake();
 
 private:
+    // The interpreter's default switch interval.
+    static constexpr auto kSwitchInterval = std::chrono::milliseconds(5);
+
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     std::atomic<int> waiters_{0};
+    std::atomic<kinvora::Clock::time_point> lastHandOver_{};
 };
 
 GilPump& pump();

@@ -73,3 +73,15 @@ def test_second_thread_meets_a_busy_line(chain):
     results["first"] = lib.SendCMDEx("A", "Z", "", sngTimeoutAnswer=10).result
     thread.join()
     assert sorted(results.values()) == [-2, 0]
+
+
+def test_port_closed_by_another_thread_ends_a_transaction_wait(chain):
+    lib, sim = chain
+    sim.control("fault delay 30")  # far beyond the test: only the closed port can end the wait
+    closer = threading.Timer(0.5, lambda: setattr(lib, "COMPortOpen", False))
+    closer.start()
+    t0 = time.monotonic()
+    result = lib.SendCMDEx("A", "Z", "", sngTimeoutAnswer=60).result
+    closer.join()
+    assert result == -1
+    assert time.monotonic() - t0 < 20
