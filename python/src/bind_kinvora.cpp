@@ -14,6 +14,7 @@ namespace {
 using kinvora::Kinvora;
 
 constexpr const char* kDebugCommSlot = "_DebugComm";
+constexpr const char* kDebugCommHooked = "_DebugCommHooked";
 
 // A progress display given from Python: any object with the attributes Max,
 // Min and Value. A failing attribute is reported as unraisable and read as 0.
@@ -59,21 +60,23 @@ private:
 
 void setDebugComm(py::object self, py::object handler) {
     auto& lib = self.cast<Kinvora&>();
+    py::object dict = py::getattr(self, "__dict__");
     if (handler.is_none()) {
-        lib.onDebugComm(nullptr);
-        py::getattr(self, "__dict__").attr("pop")(kDebugCommSlot, py::none());
+        dict.attr("pop")(kDebugCommSlot, py::none());
         return;
     }
     if (!PyCallable_Check(handler.ptr())) throw py::type_error("DebugComm takes a callable(strRequest, strAnswer) or None");
     // The object's own dictionary holds the handler, so that a handler that
     // refers back to the object forms a cycle the collector can break.
-    py::getattr(self, "__dict__")[kDebugCommSlot] = handler;
+    dict[kDebugCommSlot] = handler;
+    if (dict.contains(kDebugCommHooked)) return;
+    // Hooked once and never replaced: a handler may reassign DebugComm while it runs.
+    dict[kDebugCommHooked] = true;
     PyObject* owner = self.ptr();  // lives as long as the C++ object it owns
     lib.onDebugComm([owner](std::string& request, std::string& answer) {
         py::gil_scoped_acquire gil;
         try {
-            py::object dict = py::getattr(py::handle(owner), "__dict__");
-            py::object h = dict.attr("get")(kDebugCommSlot);
+            py::object h = py::getattr(py::handle(owner), "__dict__").attr("get")(kDebugCommSlot);
             if (!h.is_none()) h(lineText(request), lineText(answer));
         } catch (py::error_already_set& e) {
             // The transaction is over; its result still reaches the caller.

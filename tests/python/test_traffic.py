@@ -69,3 +69,22 @@ def test_non_callable_is_refused(chain):
     import pytest
     with pytest.raises(TypeError):
         chain[0].DebugComm = 5
+
+
+def test_handler_may_replace_or_remove_itself_while_it_runs(chain):
+    lib, _ = chain
+    seen = []
+
+    def second(request, answer):
+        seen.append(("second", request))
+        lib.DebugComm = None
+
+    def first(request, answer):
+        seen.append(("first", request))
+        lib.DebugComm = second
+
+    lib.DebugComm = first
+    for _ in range(3):
+        assert lib.SendCMDEx("A", "Z", "").result == 0
+    assert seen == [("first", "AZ <LF>"), ("second", "AZ <LF>")]
+    assert lib.DebugComm is None
