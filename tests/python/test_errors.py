@@ -33,6 +33,7 @@ CASES = [
      "The parameter <intAINChannel> is out of range, the value must be between 0 and 1."),
     ("IOController", "WriteLineDisplay", ("C", 4, "x"), 2, "vukIOCLib.WriteLineDisplay",
      "The parameter <intLineNumber> is out of range, the value must be between 0 and 3."),
+    (None, "RS232_ResetBoards", ("{",), 2, "VukKinvora:[ResetBoards]", None),
 ]
 
 
@@ -42,11 +43,14 @@ def test_argument_error(chain, command_set, method, args, offset, source, descri
     lib, _ = chain
     traffic = []
     lib.DebugComm = lambda request, answer: traffic.append(request)
+    target = getattr(lib, command_set) if command_set else lib
     with pytest.raises(vk.Error) as raised:
-        getattr(getattr(lib, command_set), method)(*args)
+        getattr(target, method)(*args)
     err = raised.value
-    assert (err.number, err.source, err.description) == (BASE + offset, source, description)
-    assert isinstance(err, Exception) and description in str(err)
+    assert (err.number, err.source) == (BASE + offset, source)
+    if description is not None:
+        assert err.description == description
+    assert isinstance(err, Exception) and err.description in str(err)
     assert traffic == []
     # The line is free afterwards: the next command goes through.
     assert lib.SendCMDEx("A", "Z", "").result == 0

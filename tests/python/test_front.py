@@ -71,3 +71,12 @@ def test_export_mode_is_process_wide_and_skips_argument_checks(chain):
     assert lib.LibMode is vk.LibModeEnum.eLibExport
     assert lib.Stepper.SetSlewSpeed("A", 0, 1) is None  # even out of range
     assert lib.IOController.SetOutput("C", 999) is None
+
+
+def test_a_vanished_line_reads_as_a_closed_port(chain):
+    lib, sim = chain
+    sim.control("fault hangup 1")
+    assert lib.SendCMDEx("A", "Z", "").result == 0
+    assert lib.SendCMDEx("A", "Z", "").result == -1
+    assert lib.COMPortOpen is False
+    assert lib.Stepper.GetPort("A") == (-4, -1)
