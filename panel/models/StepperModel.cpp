@@ -11,6 +11,7 @@
 #include "models/LibObjects.h"
 #include "models/ModelValues.h"
 #include "models/modMacro.h"
+#include "monitor/PlotFeed.h"
 
 namespace {
 
@@ -229,6 +230,7 @@ void StepperModel::readPosition() {
     kinvora::Variant position;
     if (models::stepper().ReadPosition(position, trimmedAddress()) != 0) return;
     const double steps = position.toNumber(models::kPanelErrorSource);
+    if (PlotFeed* plot = ActivePlotFeed()) plot->add(BoardAddress().trimmed(), PlotFeed::Series::Position, steps);
     if (StepperView* v = view()) {
         v->setLabelText(StepperView::CurrentPos, 1, models::numberText(std::fabs(steps)));
         v->setLabelText(StepperView::CurrentPos, 2, steps >= 0 ? QStringLiteral("+") : QStringLiteral("-"));

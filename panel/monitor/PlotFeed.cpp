@@ -29,6 +29,7 @@ void PlotFeed::setBoard(const QString& address) {
 
 void PlotFeed::clear() {
     data_.clear();
+    speedFrom_.reset();
     if (changed) changed();
 }
 
@@ -42,9 +43,14 @@ void PlotFeed::add(const QString& address, Series series, double value) {
     if (paused_ || address != address_) return;
     const double t = clock_();
     if (series == Series::Position) {
-        const auto& positions = data_[Series::Position];
-        if (!positions.empty() && t > positions.back().t)
-            push(Series::Speed, t, (value - positions.back().value) / (t - positions.back().t));
+        // Over at least kSpeedInterval: polls that follow each other within a
+        // millisecond would turn a one-step difference into a large speed.
+        if (!speedFrom_) {
+            speedFrom_ = Sample{t, value};
+        } else if (t - speedFrom_->t >= kSpeedInterval) {
+            push(Series::Speed, t, (value - speedFrom_->value) / (t - speedFrom_->t));
+            speedFrom_ = Sample{t, value};
+        }
     }
     push(series, t, value);
     if (changed) changed();

@@ -1,7 +1,7 @@
 #pragma once
 // The values the polls already read, kept for the live plot of the board on
 // screen: the last 60 s of each series, with the speed derived from
-// successive positions and their time stamps. Plain C++; the clock is
+// successive positions and their time stamps (at least 0.1 s apart). Plain C++; the clock is
 // injected so tests need no real time.
 #include <QString>
 
@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class PlotFeed {
@@ -45,6 +46,8 @@ public:
 
 private:
     void push(Series series, double t, double value);
+    static constexpr double kSpeedInterval = 0.1;  // seconds between the positions a speed comes from
+    std::optional<Sample> speedFrom_;
     Clock clock_;
     double window_;
     QString address_;

@@ -55,6 +55,8 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
     axisTime_->setLabelFormat(QStringLiteral("%.0f"));
     axisLeft_ = new QValueAxis;
     axisRight_ = new QValueAxis;
+    axisLeft_->setLabelFormat(QStringLiteral("%.0f"));
+    axisRight_->setLabelFormat(QStringLiteral("%.0f"));
     chart_->addAxis(axisTime_, Qt::AlignBottom);
     chart_->addAxis(axisLeft_, Qt::AlignLeft);
     chart_->addAxis(axisRight_, Qt::AlignRight);

@@ -13,7 +13,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "monitor/frmPlot.h"
 #include "pages/StepperPage.h"
+#include "shell/RunState.h"
 #include "shell/frmMain.h"
 #include "widgets/CLampShape.h"
 #include "widgets/CNumericTextBox.h"
@@ -87,6 +89,13 @@ void StepperPage::build(QWidget* tab) {
     middle->addStretch();
     right->addSpacing(62);  // the page's board picture sits above the status
     right->addWidget(named("Ms"));
+    // The position and speed of this board against time, from what the polls read.
+    auto* plot = button(tab, controlName("cmd", "Plot"), QStringLiteral("Plot"), 158);
+    plot->setToolTip(QStringLiteral(" Position and speed over the last 60 s "));
+    QObject::connect(plot, &QPushButton::clicked, tab, [] {
+        if (gMainForm) gMainForm->plotWindow()->plot(SelectedBoard.Address.trimmed(), frmPlot::Kind::Stepper);
+    });
+    right->addWidget(plot);
     right->addStretch();
 }
 

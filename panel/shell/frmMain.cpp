@@ -24,6 +24,7 @@
 #include "shell/KeyPreview.h"
 #include "shell/RunState.h"
 #include "shell/Settings.h"
+#include "monitor/frmPlot.h"
 #include "monitor/frmTrafficMonitor.h"
 #include "shell/frmBoardNETList.h"
 #include "shell/frmConnectionSettings.h"
@@ -106,6 +107,7 @@ frmMain::~frmMain() {
     delete netList_;
     delete miniTerminal_;
     delete monitor_;
+    delete plot_;
     delete DlgMsgOnTop_;
 }
 
@@ -293,6 +295,11 @@ void frmMain::showMiniTerminal() {
 frmTrafficMonitor* frmMain::trafficMonitor() {
     if (!monitor_) monitor_ = new frmTrafficMonitor(nullptr);
     return monitor_;
+}
+
+frmPlot* frmMain::plotWindow() {
+    if (!plot_) plot_ = new frmPlot(nullptr);
+    return plot_;
 }
 
 void frmMain::showMonitor() {

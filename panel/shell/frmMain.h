@@ -22,6 +22,7 @@ class frmBoardNETList;
 class frmMiniTerminal;
 class frmMsgOnTop;
 class frmTrafficMonitor;
+class frmPlot;
 
 class frmMain;
 extern frmMain* gMainForm;
@@ -64,6 +65,7 @@ public:
     QTabWidget* pages() const { return SSTab1_; }
     frmMiniTerminal* miniTerminal();  // loaded on first use
     frmTrafficMonitor* trafficMonitor();  // loaded on first use
+    frmPlot* plotWindow();                // loaded on first use
     frmMsgOnTop* progressWindow() const;
 
     // The system action chosen in the exit dialog: -1 none, 0 shutdown, 1 restart.
@@ -128,6 +130,7 @@ private:
 
     QPointer<frmMiniTerminal> miniTerminal_;
     QPointer<frmTrafficMonitor> monitor_;
+    QPointer<frmPlot> plot_;
     QPointer<frmMsgOnTop> DlgMsgOnTop_;
     QPointer<frmBoardNETList> netList_;
     std::function<void(const QString&, int)> maskPortReceiver_;

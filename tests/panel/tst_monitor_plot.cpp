@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "ShellTestSupport.h"
+#include "StepperPageRig.h"
+#include "kinvora/CStepper.h"
 #include "monitor/PlotFeed.h"
 #include "monitor/frmPlot.h"
 
@@ -30,11 +32,14 @@ private slots:
         feed.add("A", S::Position, 600);
         now = 11.5;
         feed.add("A", S::Position, 400);
-        now = 11.5;
-        feed.add("A", S::Position, 900);  // same time stamp: no speed from a zero interval
-        QCOMPARE(feed.samples(S::Speed).size(), std::size_t(2));
+        now = 11.501;
+        feed.add("A", S::Position, 450);  // a millisecond later: too close for a speed
+        now = 11.7;
+        feed.add("A", S::Position, 420);
+        QCOMPARE(feed.samples(S::Speed).size(), std::size_t(3));
         QCOMPARE(feed.samples(S::Speed)[0].value, 1000.0);
         QCOMPARE(feed.samples(S::Speed)[1].value, -200.0);
+        QCOMPARE(qRound(feed.samples(S::Speed)[2].value), 100);  // from 400 at 11.5, not from 450
     }
 
     void windowBoardAndPause() {
@@ -74,11 +79,11 @@ private slots:
         QVERIFY(ActivePlotFeed() == &plot->feed());
         for (int i = 0; i < 5; ++i) {
             ActivePlotFeed()->add("A", S::Position, i * 100);
-            QTest::qWait(20);
+            QTest::qWait(120);
         }
         plot->redraw();
         QCOMPARE(plot->line(S::Position)->count(), 5);
-        QCOMPARE(plot->line(S::Speed)->count(), 4);
+        QCOMPARE(plot->line(S::Speed)->count(), static_cast<int>(plot->feed().samples(S::Speed).size()));
         QVERIFY(!plot->line(S::Encoder));
         QVERIFY(plot->line(S::Position)->at(4).x() <= 0);  // time runs up to now, at 0
         const QString path = run.folder() + "/plot.csv";
@@ -88,6 +93,37 @@ private slots:
         QVERIFY(f.readLine().startsWith("t_s,position_steps,speed_pps"));
         plot->close();
         QVERIFY(ActivePlotFeed() == nullptr);  // closed: the polls feed nothing
+    }
+
+    void stepperPlotFedByThePolls() {
+        shelltest::RunScope run;
+        stepperpages::Rig rig("A");
+        auto* plotButton = shelltest::child<QPushButton>(rig.main.get(), "cmdKRO_Plot");
+        plotButton->click();
+        frmPlot* plot = rig.main->plotWindow();
+        QVERIFY(plot->isVisible());
+        QCOMPARE(plot->feed().board(), QString("A"));
+        QCOMPARE(gStepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 2000), 0);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1500) ProcessStep();  // the polls, back to back
+        const auto& positions = plot->feed().samples(S::Position);
+        QVERIFY(positions.size() > 10);
+        QVERIFY(positions.back().value > positions.front().value);
+        for (std::size_t i = 1; i < positions.size(); ++i) QVERIFY(positions[i].value >= positions[i - 1].value);
+        // Past the ramp the speed from successive positions is near the one set.
+        const auto& speeds = plot->feed().samples(S::Speed);
+        std::vector<double> late;
+        for (const auto& x : speeds)
+            if (x.t > speeds.back().t - 0.8) late.push_back(x.value);
+        std::sort(late.begin(), late.end());
+        QVERIFY(!late.empty());
+        const double median = late[late.size() / 2];
+        QVERIFY2(median > 1500 && median < 2500, qPrintable(QString::number(median)));
+        plot->redraw();
+        plot->grab().save("/work/shots/plot_stepper.png");
+        gStepper->AxisStop("A");
+        plot->close();
     }
 };
 
