@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "kinvora/Error.h"
+#include "kinvora/SerialDevices.h"
 
 namespace kinvora::link {
 
@@ -42,11 +43,7 @@ void PortHost::initPort(int16_t port) {
     settings_ = "9600,n,8,1";
 }
 
-std::string PortHost::devicePath(int16_t port) {
-    const std::string var = "KINVORA_COM" + std::to_string(port);
-    if (const char* dev = std::getenv(var.c_str()); dev && *dev) return dev;
-    return "/dev/ttyS" + std::to_string(port - 1);
-}
+std::string PortHost::devicePath(int16_t port) { return PortDevice(port); }
 
 void PortHost::setCOMPort(int16_t port) {
     port_.close();

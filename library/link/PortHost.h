@@ -23,7 +23,8 @@ public:
     bool lineFree = true;
     SerialPort& port() { return port_; }
 
-    // The device behind a port number: $KINVORA_COM<n>, else /dev/ttyS<n-1>.
+    // The device behind a port number: $KINVORA_COM<n>, else the mapping set by
+    // SetPortDevice, else /dev/ttyS<n-1>.
     static std::string devicePath(int16_t port);
 
 private:

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "DeviceErrors.h"
+#include "SocketLine.h"
 #include "kinvora/Error.h"
 
 namespace kinvora::link {
@@ -82,19 +84,24 @@ PortSettings parsePortSettings(const std::string& text) {
 SerialPort::~SerialPort() { close(); }
 
 void SerialPort::open(const std::string& device, const PortSettings& settings) {
-    if (fd_ >= 0) throw serviceError(serial_error::kPortAlreadyOpen, "Port already open");
+    if (isOpen()) throw serviceError(serial_error::kPortAlreadyOpen, "Port already open");
+    if ((line_ = openRemoteLine(device, settings))) return;  // tcp:// or rfc2217://
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == EBUSY)
-            throw serviceError(serial_error::kPortInUse, "Port in use: " + device);
+        const int err = errno;
+        if (err == EBUSY) throw serviceError(serial_error::kPortInUse, inUseText(device));
+        if (err == EACCES || err == EPERM)
+            throw serviceError(serial_error::kInvalidPortNumber, permissionDeniedText(device));
+        if (err == ENOENT || err == ENXIO || err == ENODEV)
+            throw serviceError(serial_error::kInvalidPortNumber, notPresentText(device));
         throw serviceError(serial_error::kInvalidPortNumber,
-                           "Invalid port number: cannot open " + device + " (" + std::strerror(errno) + ")");
+                           "Invalid port number: cannot open " + device + " (" + std::strerror(err) + ")");
     }
     // Exclusive, as a serial port is on other systems: flock also holds
     // against root, which ignores TIOCEXCL.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        throw serviceError(serial_error::kPortInUse, "Port in use: " + device);
+        throw serviceError(serial_error::kPortInUse, inUseText(device));
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
@@ -132,6 +139,7 @@ void SerialPort::open(const std::string& device, const PortSettings& settings) {
 }
 
 void SerialPort::close() {
+    line_.reset();
     if (fd_ < 0) return;
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);  // releases the flock too
@@ -143,6 +151,7 @@ void SerialPort::close() {
 void SerialPort::vanish() { close(); }
 
 void SerialPort::clearInput() {
+    if (line_) return line_->clearInput();
     buffer_.clear();
     head_ = 0;
     if (fd_ < 0) return;
@@ -150,6 +159,7 @@ void SerialPort::clearInput() {
 }
 
 void SerialPort::write(const std::string& text) {
+    if (line_) return line_->write(text);
     std::size_t done = 0;
     while (fd_ >= 0 && done < text.size()) {
         ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
@@ -179,6 +189,7 @@ void SerialPort::fill() {
 }
 
 int SerialPort::readByte() {
+    if (line_) return line_->readByte();
     if (head_ >= buffer_.size() && fd_ >= 0) fill();
     if (head_ >= buffer_.size()) return -1;
     return static_cast<unsigned char>(buffer_[head_++]);

@@ -1,0 +1,231 @@
+// Finding the machine's serial devices, mapping port numbers to them, and the
+// texts of the errors when a device does not open.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DeviceErrors.h"
+#include "PortHost.h"
+#include "SerialPort.h"
+#include "kinvora/Kinvora.h"
+#include "kinvora/SerialDevices.h"
+
+using namespace kinvora;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A /dev and /sys of our own under a temporary folder.
+class FakeTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("kinvora-devs-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "dev/serial/by-id");
+        fs::create_directories(root / "lock");
+        roots.dev = (root / "dev").string();
+        roots.sys = (root / "sys").string();
+        roots.lock = (root / "lock").string();
+        roots.proc = "/proc";
+    }
+    void TearDown() override {
+        SetDeviceRoots(DeviceRoots{});
+        fs::remove_all(root);
+    }
+    void node(const std::string& name) { std::ofstream(root / "dev" / name) << ""; }
+    // A ttyS with sysfs entries: `driver` whether a driver is bound, `type` the UART type.
+    void legacy(const std::string& name, bool driver, const char* type) {
+        node(name);
+        const fs::path cls = root / "sys/class/tty" / name;
+        fs::create_directories(cls / "device");
+        if (driver) fs::create_directories(cls / "device/driver");
+        if (type) std::ofstream(cls / "type") << type << "\n";
+    }
+    void byId(const std::string& name, const std::string& target) {
+        fs::create_symlink("../../" + target, root / "dev/serial/by-id" / name);
+    }
+    std::string dev(const std::string& name) { return (root / "dev" / name).string(); }
+
+    fs::path root;
+    DeviceRoots roots;
+};
+
+struct PtyPair {
+    int master = -1;
+    std::string slave;
+    PtyPair() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ::grantpt(master);
+        ::unlockpt(master);
+        slave = ::ptsname(master);
+    }
+    ~PtyPair() { if (master >= 0) ::close(master); }
+};
+
+}  // namespace
+
+TEST_F(FakeTree, FindsAdaptersAndOnlyRealLegacyPorts) {
+    node("ttyUSB0");
+    node("ttyACM0");
+    node("ttyUSB1");
+    node("tty0");
+    node("ttyprintk");
+    legacy("ttyS0", true, "4");     // a 16550A
+    legacy("ttyS1", true, "0");     // a name with no UART behind it
+    legacy("ttyS2", false, "4");    // no driver bound
+    legacy("ttySX", true, "4");     // not a ttyS<number>
+    byId("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "ttyUSB0");
+    byId("usb-Arduino__www.arduino.cc__0043_7543331-if00", "ttyACM0");
+    byId("usb-Gone_Adapter_123-if00-port0", "ttyUSB9");  // dangling
+
+    const auto found = FindSerialDevices(roots);
+    struct Want { const char* name; const char* byId; const char* description; } want[] = {
+        {"ttyACM0", "usb-Arduino__www.arduino.cc__0043_7543331-if00", "Arduino  www.arduino.cc  0043"},
+        {"ttyS0", "", "serial port"},
+        {"ttyUSB0", "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "FTDI FT232R USB UART"},
+        {"ttyUSB1", "", "USB serial adapter"},
+    };
+    ASSERT_EQ(found.size(), std::size(want));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].path, dev(want[i].name));
+        EXPECT_EQ(found[i].stablePath, *want[i].byId ? dev(std::string("serial/by-id/") + want[i].byId) : "");
+        EXPECT_EQ(found[i].description, want[i].description) << want[i].name;
+    }
+}
+
+TEST_F(FakeTree, NoDeviceTreeMeansNoDevices) {
+    roots.dev = (root / "nothing").string();
+    EXPECT_TRUE(FindSerialDevices(roots).empty());
+}
+
+TEST(PortMapping, EnvironmentThenMappingThenLegacyName) {
+    ::unsetenv("KINVORA_COM9");
+    SetPortDevice(9, "");
+    EXPECT_EQ(PortDevice(9), "/dev/ttyS8");
+    SetPortDevice(9, "/dev/serial/by-id/usb-X_Y_1-if00-port0");
+    EXPECT_EQ(PortDevice(9), "/dev/serial/by-id/usb-X_Y_1-if00-port0");
+    EXPECT_EQ(MappedPortDevice(9), "/dev/serial/by-id/usb-X_Y_1-if00-port0");
+    ::setenv("KINVORA_COM9", "/dev/ttyUSB3", 1);
+    EXPECT_EQ(PortDevice(9), "/dev/ttyUSB3");
+    ::unsetenv("KINVORA_COM9");
+    SetPortDevice(9, "");
+    EXPECT_EQ(PortDevice(9), "/dev/ttyS8");
+    EXPECT_EQ(MappedPortDevice(9), "");
+}
+
+TEST(PortMapping, MappedPortOpensThatDevice) {
+    PtyPair pty;
+    ::unsetenv("KINVORA_COM12");
+    SetPortDevice(12, pty.slave);
+    {
+        Kinvora lib;
+        lib.setCOMPort(12);
+        lib.setCOMPortOpen(true);
+        EXPECT_TRUE(lib.COMPortOpen());
+        ASSERT_EQ(::write(pty.master, "Z", 1), 1);
+        // The byte the far end wrote reaches this port: it is the pty.
+        char c = 0;
+        for (int i = 0; i < 200 && c != 'Z'; ++i) {
+            int b = link::host().port().readByte();
+            if (b >= 0) c = static_cast<char>(b);
+            else ::usleep(5000);
+        }
+        EXPECT_EQ(c, 'Z');
+    }
+    SetPortDevice(12, "");
+}
+
+TEST_F(FakeTree, MissingDeviceNamesThosePresent) {
+    node("ttyUSB0");
+    byId("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "ttyUSB0");
+    SetDeviceRoots(roots);
+    ::unsetenv("KINVORA_COM13");
+    SetPortDevice(13, dev("ttyUSB7"));
+    Kinvora lib;
+    lib.setCOMPort(13);
+    try {
+        lib.setCOMPortOpen(true);
+        FAIL() << "opened a missing device";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), serial_error::kInvalidPortNumber);
+        EXPECT_EQ(e.source(), "COMPortOpen");
+        EXPECT_NE(e.description().find(dev("ttyUSB7")), std::string::npos) << e.description();
+        EXPECT_NE(e.description().find("not"), std::string::npos) << e.description();
+        EXPECT_NE(e.description().find(dev("ttyUSB0") + " (FTDI FT232R USB UART)"), std::string::npos)
+            << e.description();
+    }
+    EXPECT_FALSE(lib.COMPortOpen());
+    SetPortDevice(13, "");
+}
+
+TEST_F(FakeTree, MissingDeviceWithNothingPresentSaysSo) {
+    SetDeviceRoots(roots);
+    const std::string text = link::notPresentText(dev("ttyUSB7"));
+    EXPECT_NE(text.find("No serial devices were found"), std::string::npos) << text;
+}
+
+TEST(OpenErrors, PermissionDeniedNamesGroupAndCommand) {
+    // Running as root no open is refused, so the text is checked on its own.
+    const fs::path file = fs::temp_directory_path() / ("kinvora-perm-" + std::to_string(::getpid()));
+    std::ofstream(file) << "";
+    const group* g = ::getgrnam("dialout");
+    if (!g) g = ::getgrnam("daemon");
+    ASSERT_NE(g, nullptr);
+    const std::string name = g->gr_name;
+    ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), g->gr_gid), 0);
+    const std::string text = link::permissionDeniedText(file.string());
+    fs::remove(file);
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + name + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("sudo usermod -aG " + name + " $USER"), std::string::npos) << text;
+    EXPECT_NE(text.find("log in again"), std::string::npos) << text;
+}
+
+TEST_F(FakeTree, LockFileNamesTheHolder) {
+    node("ttyUSB0");
+    std::ofstream(root / "lock/LCK..ttyUSB0") << "      " << ::getpid() << "\n";
+    SetDeviceRoots(roots);
+    std::string comm;
+    std::getline(std::ifstream("/proc/self/comm"), comm);
+    EXPECT_EQ(link::deviceHolder(dev("ttyUSB0")), comm + " (pid " + std::to_string(::getpid()) + ")");
+}
+
+TEST(OpenErrors, PortHeldByAnotherProgramNamesIt) {
+    PtyPair pty;
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        link::SerialPort held;
+        held.open(pty.slave, link::PortSettings{});
+        char c = 'x';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    link::SerialPort port;
+    try {
+        port.open(pty.slave, link::PortSettings{});
+        FAIL() << "opened a held port";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), serial_error::kPortInUse);
+        EXPECT_NE(e.description().find("(pid " + std::to_string(child) + ")"), std::string::npos)
+            << e.description();
+    }
+    (void)!::write(release[1], &c, 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    // Once the other program has gone the port opens.
+    EXPECT_NO_THROW(port.open(pty.slave, link::PortSettings{}));
+}
