@@ -24,6 +24,8 @@ int cmdIO(Kinvora& lib, const Args& args);
 int cmdReset232(Kinvora& lib, const Args& args);
 int cmdReset485(Kinvora& lib, const Args& args);
 int cmdScan(Kinvora& lib, const Args& args);
+// Needs no port: lists the serial devices and what each port number reaches.
+int cmdPorts(const Args& args);
 
 // Prints "error n. <code>" on stderr and returns 1.
 int reportResult(int32_t code);

@@ -25,12 +25,15 @@ const Command kCommands[] = {
 
 // Commands that need no port.
 const char* const kHelpSynopsis = "help [METHOD]";
-const char* const kOptions[] = {"--device", "--port", "--settings", "--trace"};
+const char* const kPortsSynopsis = "ports";
+const char* const kOptions[] = {"--device", "--port", "--settings", "--trace", "--version"};
 
 void printUsage(std::ostream& out) {
     out << "usage: kinvora-cli [--device PATH | --port N] [--settings TEXT] [--trace] COMMAND ...\n"
+           "       kinvora-cli --version\n"
            "commands:\n";
     for (const auto& c : kCommands) out << "  " << c.synopsis << '\n';
+    out << "  " << kPortsSynopsis << '\n';
     out << "  " << kHelpSynopsis << '\n';
     out << "exit codes: 0 done, 1 board conversation failed, 2 usage or argument error,\n"
            "            3 port could not be opened\n";
@@ -66,6 +69,11 @@ int help(const Args& args) {
                 std::cout << "kinvora-cli " << c.synopsis << '\n';
                 return 0;
             }
+        if (args[0] == kPortsSynopsis) {
+            std::cout << "kinvora-cli ports\n"
+                         "  the serial devices found and the device each port number COM1..COM16 reaches\n";
+            return 0;
+        }
         std::cerr << "help: no command or method named '" << args[0] << "'\n";
     }
     std::cerr << "usage: kinvora-cli " << kHelpSynopsis << '\n';
@@ -78,14 +86,14 @@ int help(const Args& args) {
 int complete(const Args& words) {
     std::size_t i = 0;
     while (i < words.size() && words[i].rfind("--", 0) == 0) {
-        if (words[i] != "--trace") ++i;  // an option's value
+        if (words[i] != "--trace" && words[i] != "--version") ++i;  // an option's value
         ++i;
     }
     if (i > words.size()) return 0;  // completing an option's value
     if (i == words.size()) {
         for (const char* o : kOptions) std::cout << o << '\n';
         for (const auto& c : kCommands) std::cout << c.name << '\n';
-        std::cout << "help\n";
+        std::cout << "ports\nhelp\n";
         return 0;
     }
     if (i + 1 != words.size()) return 0;  // past the method: its arguments are the user's
@@ -108,6 +116,11 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0) break;
         if (arg == "--trace") { trace = true; continue; }
+        if (arg == "--version") {
+            kinvora::Kinvora lib;
+            std::cout << "kinvora-cli 1.1.0 (" << lib.Info_GetLibName() << ' ' << lib.Info_GetVersion() << ")\n";
+            return 0;
+        }
         if (i + 1 >= argc) return usage();
         const std::string value = argv[++i];
         if (arg == "--device") device = value;
@@ -123,6 +136,12 @@ int main(int argc, char** argv) {
     const std::string name = argv[i];
     if (name == "help") return help(Args(argv + i + 1, argv + argc));
     if (name == "__complete") return complete(Args(argv + i + 1, argv + argc));
+    if (!device.empty()) {
+        // --device names the port directly: it becomes this run's port 1.
+        port = 1;
+        ::setenv("KINVORA_COM1", device.c_str(), 1);
+    }
+    if (name == kPortsSynopsis) return cmdPorts(Args(argv + i + 1, argv + argc));
     const Command* command = nullptr;
     for (const auto& c : kCommands)
         if (name == c.name) command = &c;
