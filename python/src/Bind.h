@@ -5,6 +5,7 @@
 #include <pybind11/stl.h>
 
 #include <cmath>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -99,6 +100,15 @@ inline py::object resultType(py::module_& m, const char* name, std::initializer_
     type.attr("__doc__") = doc;
     m.attr(name) = type;
     return type;
+}
+
+// The docstring of a method that returns `type`: `what`, then "Returns Name(result, outputs...)."
+inline const char* returnsDoc(py::handle type, const std::string& what = "") {
+    static std::deque<std::string> docs;  // pybind11 keeps the pointer
+    std::string fields;
+    for (const auto& f : type.attr("_fields")) fields += (fields.empty() ? "" : ", ") + f.cast<std::string>();
+    docs.push_back((what.empty() ? what : what + " ") + "Returns " + type.attr("__name__").cast<std::string>() + "(" + fields + ").");
+    return docs.back().c_str();
 }
 
 // Binds a member function so that waiting threads re-check their conditions

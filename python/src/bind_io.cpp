@@ -45,7 +45,7 @@ void bindIOController(py::module_& m) {
         "Commands of the I/O controllers RUNA and DOMA, from Kinvora.IOController. Board commands return the "
         "result code (0 done) or None when nothing was sent (export mode). Read methods return a named "
         "tuple: result first, then the outputs. Arguments out of range raise vukkinvora.Error.")
-        .def("GetDevInfo", readText(infoType, &CIOController::GetDevInfo), addr)
+        .def("GetDevInfo", readText(infoType, &CIOController::GetDevInfo), addr, returnsDoc(infoType))
         .def(
             "GetInput",
             [inputType](CIOController& io, const std::string& a) {
@@ -54,7 +54,7 @@ void bindIOController(py::module_& m) {
                 const auto result = io.GetInput(state, a);
                 return inputType(result, state);
             },
-            addr)
+            addr, returnsDoc(inputType))
         .def(
             "GetInputChange",
             [changeType](CIOController& io, const std::string& a) {
@@ -63,7 +63,7 @@ void bindIOController(py::module_& m) {
                 const auto result = io.GetInputChange(rise, fall, a);
                 return changeType(result, rise, fall);
             },
-            addr)
+            addr, returnsDoc(changeType))
         .def(
             "GetAnalogInput",
             [analogType](CIOController& io, const std::string& a, int16_t ch) {
@@ -72,7 +72,7 @@ void bindIOController(py::module_& m) {
                 const auto result = io.GetAnalogInput(level, a, ch);
                 return analogType(result, level);
             },
-            addr, py::arg("intAINChannel") = 0)
+            addr, py::arg("intAINChannel") = 0, returnsDoc(analogType))
         .def("SetOutput", waking(&CIOController::SetOutput), addr, py::arg("intOutStateMask") = 0)
         .def(
             "GetOutput",
@@ -82,13 +82,13 @@ void bindIOController(py::module_& m) {
                 const auto result = io.GetOutput(state, a);
                 return outputType(result, state);
             },
-            addr)
+            addr, returnsDoc(outputType))
         .def("SetSingleOutput", waking(&CIOController::SetSingleOutput), addr, channel, py::arg("intState") = 0)
         .def("PulseGen", waking(&CIOController::PulseGen), addr, channel, initState, t1)
         .def("SquareWaveGen", waking(&CIOController::SquareWaveGen), addr, channel, initState, t1, t2)
         .def("SquareWavePulseTrainGen", waking(&CIOController::SquareWavePulseTrainGen), addr, channel, initState,
              t1, t2, py::arg("intCounter") = 3)
-        .def("GetFirstKey", readText(keyType, &CIOController::GetFirstKey), addr)
+        .def("GetFirstKey", readText(keyType, &CIOController::GetFirstKey), addr, returnsDoc(keyType))
         .def(
             "GetKeyboardBuffer",
             [bufferType](CIOController& io, const std::string& a, int16_t keys) {
@@ -97,7 +97,7 @@ void bindIOController(py::module_& m) {
                 const auto result = io.GetKeyboardBuffer(text, a, keys);
                 return bufferType(result, lineText(text));
             },
-            addr, py::arg("intNumOfKeys") = 16)
+            addr, py::arg("intNumOfKeys") = 16, returnsDoc(bufferType))
         .def("ClearDisplay", waking(&CIOController::ClearDisplay), addr)
         .def("ClearLineDisplay", waking(&CIOController::ClearLineDisplay), addr, py::arg("intLineNumber") = 0)
         .def("WriteLineDisplay", waking(&CIOController::WriteLineDisplay), addr, py::arg("intLineNumber") = 0,
@@ -112,7 +112,7 @@ void bindIOController(py::module_& m) {
                 const auto result = io.GetEncoderPosition(position, a);
                 return encoderType(result, position);
             },
-            addr)
+            addr, returnsDoc(encoderType))
         .def("SetEncoderPosition", waking(&CIOController::SetEncoderPosition), addr, py::arg("lngPosition") = 0)
         .def(
             "GetEncoderSpeed",
@@ -122,7 +122,7 @@ void bindIOController(py::module_& m) {
                 const auto result = io.GetEncoderSpeed(speed, a);
                 return speedType(result, speed);
             },
-            addr);
+            addr, returnsDoc(speedType));
 }
 
 }  // namespace vukkinvora

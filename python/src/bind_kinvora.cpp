@@ -65,7 +65,8 @@ void setDebugComm(py::object self, py::object handler) {
         dict.attr("pop")(kDebugCommSlot, py::none());
         return;
     }
-    if (!PyCallable_Check(handler.ptr())) throw py::type_error("DebugComm takes a callable(strRequest, strAnswer) or None");
+    if (!PyCallable_Check(handler.ptr()))
+        throw py::type_error("DebugComm takes a callable(strRequest, strAnswer) or None");
     // The object's own dictionary holds the handler, so that a handler that
     // refers back to the object forms a cycle the collector can break.
     dict[kDebugCommSlot] = handler;
@@ -140,8 +141,7 @@ void bindKinvora(py::module_& m) {
                 return resetType(result, lineText(last));
             },
             py::arg("strFirstDevAddress") = "A",
-            "Resets the RS232 chain and hands out addresses from strFirstDevAddress; returns "
-            "RS232ResetResult(result, strLastDevAddress).")
+            returnsDoc(resetType, "Resets the RS232 chain and hands out addresses from strFirstDevAddress."))
         .def("WaitEx", waking(&Kinvora::WaitEx), py::arg("sngMilliseconds"),
              "Waits the given milliseconds; other threads run meanwhile. StopWaitEx = True ends it.")
         .def(
@@ -155,7 +155,7 @@ void bindKinvora(py::module_& m) {
             },
             py::arg("CMDDevAdd"), py::arg("CMDId"), py::arg("CMDParams"), py::arg("boolSpaceBeforeCMDId") = true,
             py::arg("boolWaitAnswer") = true, py::arg("sngTimeoutAnswer") = 3.0f,
-            "Sends one frame and returns SendResult(result, CMDAnswer).")
+            returnsDoc(sendType, "Sends one frame."))
         .def(
             "HookProgressBarForRS485",
             [](Kinvora& k, py::object progress) {
@@ -180,7 +180,7 @@ void bindKinvora(py::module_& m) {
                 const auto result = k.RS485_ScanNetEx(list, &seconds);
                 return scanType(result, toDict(list), seconds);
             },
-            "Scans the RS485 net; returns ScanResult(result, dicNetList, sngTimeScan).")
+            returnsDoc(scanType, "Scans the RS485 net."))
         .def_property_readonly("Stepper", &Kinvora::Stepper, "The process's one CStepper.")
         .def_property_readonly("IOController", &Kinvora::IOController, "The process's one CIOController.")
         .def_property("DebugComm", &getDebugComm, &setDebugComm,

@@ -56,7 +56,7 @@ void bindStepper(py::module_& m) {
                 const auto result = s.GetPort(port, a, type);
                 return portType(result, port);
             },
-            addr, board)
+            addr, board, returnsDoc(portType))
         .def("SetPort", waking(&CStepper::SetPort), addr, board, py::arg("intMaskPort") = 0,
              py::arg("intPortToSet") = 0)
         .def("GetBit", &CStepper::GetBit, py::arg("intPortStatus"), py::arg("intBit"))
@@ -72,7 +72,7 @@ void bindStepper(py::module_& m) {
                 const auto result = s.MovementStates(moving, trip, cw, a);
                 return moveType(result, moving, trip, cw);
             },
-            addr)
+            addr, returnsDoc(moveType))
         .def("InvertTrip", waking(&CStepper::InvertTrip), addr, board)
         .def("SetJogSpeed", waking(&CStepper::SetJogSpeed), addr, board, py::arg("vSpeed") = 0)
         .def("SetSpeedDivisor", waking(&CStepper::SetSpeedDivisor), addr, board, py::arg("intFactor") = 1)
@@ -103,7 +103,7 @@ void bindStepper(py::module_& m) {
                 const auto result = s.QueryParameters(text, a);
                 return queryType(result, lineText(text));
             },
-            addr)
+            addr, returnsDoc(queryType))
         .def(
             "ReadPosition",
             [positionType](CStepper& s, const std::string& a) {
@@ -112,7 +112,7 @@ void bindStepper(py::module_& m) {
                 const auto result = s.ReadPosition(position, a);
                 return positionType(result, py::cast(position));
             },
-            addr)
+            addr, returnsDoc(positionType))
         .def(
             "ReadLimitSwitch_for_KRO",
             [kroSwitchType](CStepper& s, const std::string& a) {
@@ -121,7 +121,7 @@ void bindStepper(py::module_& m) {
                 const auto result = s.ReadLimitSwitch_for_KRO(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5], a);
                 return kroSwitchType(result, b[0], b[1], b[2], b[3], b[4], b[5]);
             },
-            addr)
+            addr, returnsDoc(kroSwitchType))
         .def(
             "ReadResolution_for_VAKT",
             [resolutionType](CStepper& s, const std::string& a) {
@@ -130,7 +130,7 @@ void bindStepper(py::module_& m) {
                 const auto result = s.ReadResolution_for_VAKT(&b[0], &b[1], &b[2], &b[3], a);
                 return resolutionType(result, b[0], b[1], b[2], b[3]);
             },
-            addr)
+            addr, returnsDoc(resolutionType))
         .def(
             "ReadLimitSwitch_for_VAKT",
             [vaktSwitchType](CStepper& s, const std::string& a) {
@@ -139,7 +139,7 @@ void bindStepper(py::module_& m) {
                 const auto result = s.ReadLimitSwitch_for_VAKT(&b[0], &b[1], &b[2], &b[3], a);
                 return vaktSwitchType(result, b[0], b[1], b[2], b[3]);
             },
-            addr)
+            addr, returnsDoc(vaktSwitchType))
         .def("IndexPlus", waking(&CStepper::IndexPlus), addr, py::arg("vDistance") = 0)
         .def("IndexMinus", waking(&CStepper::IndexMinus), addr, py::arg("vDistance") = 0)
         .def(
@@ -150,7 +150,7 @@ void bindStepper(py::module_& m) {
                 const auto result = s.ReadStatus(&b[0], &b[1], &b[2], &b[3], a);
                 return statusType(result, b[0], b[1], b[2], b[3]);
             },
-            addr);
+            addr, returnsDoc(statusType));
 }
 
 }  // namespace vukkinvora
