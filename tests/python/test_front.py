@@ -80,3 +80,24 @@ def test_a_vanished_line_reads_as_a_closed_port(chain):
     assert lib.SendCMDEx("A", "Z", "").result == -1
     assert lib.COMPortOpen is False
     assert lib.Stepper.GetPort("A") == (-4, -1)
+
+
+def test_front_object_members():
+    methods = ["About", "Info_GetVersion", "Info_GetLibName", "Info_GetUpdateDate", "RS232_ResetBoards",
+               "WaitEx", "SendCMDEx", "HookProgressBarForRS485", "RS485_ResetBoardsEx",
+               "RS485_StopScanNetEx", "RS485_ScanNetEx", "onDebugComm"]
+    properties = {"LibMode": True, "COMSettings": True, "COMPort": True, "COMPortOpen": True,
+                  "StopWaitEx": True, "DebugComm": True, "Stepper": False, "IOController": False}
+    for name in methods:
+        assert callable(getattr(vk.Kinvora, name)), name
+    for name, writable in properties.items():
+        prop = getattr(vk.Kinvora, name)
+        assert isinstance(prop, property), name
+        assert (prop.fset is not None) == writable, name
+    for cls in (vk.CStepper, vk.CIOController):
+        try:
+            cls()
+        except TypeError:
+            pass
+        else:
+            raise AssertionError(f"{cls.__name__} is created by clients")
