@@ -16,4 +16,7 @@ std::string notPresentText(const std::string& device);
 // open descriptor under proc), or empty when none is found.
 std::string deviceHolder(const std::string& device);
 
+// Tells the handler set by SetPortLostHandler that `device` went away.
+void portLost(const std::string& device);
+
 }  // namespace kinvora::link

@@ -27,6 +27,10 @@ DeviceRoots& roots() {
     static DeviceRoots r;
     return r;
 }
+PortLostHandler& lostHandler() {
+    static PortLostHandler h;
+    return h;
+}
 std::map<int, std::string>& mapping() {
     static std::map<int, std::string> m;
     return m;
@@ -133,6 +137,11 @@ std::string PortDevice(int port) {
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+void SetPortLostHandler(PortLostHandler handler) {
+    std::lock_guard lock(stateMutex());
+    lostHandler() = std::move(handler);
+}
+
 std::string DeviceLabel(const SerialDevice& d) {
     return d.description.empty() ? d.path : d.path + " (" + d.description + ")";
 }
@@ -159,6 +168,15 @@ bool allDigits(const std::string& s) {
 }
 
 }  // namespace
+
+void portLost(const std::string& device) {
+    PortLostHandler handler;
+    {
+        std::lock_guard lock(stateMutex());
+        handler = lostHandler();
+    }
+    if (handler) handler(device);
+}
 
 std::string permissionDeniedText(const std::string& device) {
     gid_t gid = 0;

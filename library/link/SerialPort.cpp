@@ -134,6 +134,7 @@ void SerialPort::open(const std::string& device, const PortSettings& settings) {
     ::ioctl(fd, TIOCEXCL);
     ::tcflush(fd, TCIOFLUSH);
     fd_ = fd;
+    device_ = device;
     buffer_.clear();
     head_ = 0;
 }
@@ -148,7 +149,10 @@ void SerialPort::close() {
     head_ = 0;
 }
 
-void SerialPort::vanish() { close(); }
+void SerialPort::vanish() {
+    close();
+    portLost(device_);  // after closing: the handler may open a port again
+}
 
 void SerialPort::clearInput() {
     if (line_) return line_->clearInput();

@@ -40,6 +40,7 @@ private:
     void vanish();
 
     int fd_ = -1;
+    std::string device_;  // as opened, for the port-lost notice
     std::string buffer_;
     std::size_t head_ = 0;
 };

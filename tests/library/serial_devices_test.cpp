@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "DeviceErrors.h"
 #include "PortHost.h"
@@ -228,4 +230,30 @@ TEST(OpenErrors, PortHeldByAnotherProgramNamesIt) {
     for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
     // Once the other program has gone the port opens.
     EXPECT_NO_THROW(port.open(pty.slave, link::PortSettings{}));
+}
+
+TEST(PortLost, VanishingDeviceIsReportedOnceAndThePortCloses) {
+    std::vector<std::string> lost;
+    SetPortLostHandler([&lost](const std::string& device) { lost.push_back(device); });
+    auto pty = std::make_unique<PtyPair>();
+    const std::string slave = pty->slave;
+    ::unsetenv("KINVORA_COM14");
+    SetPortDevice(14, slave);
+    Kinvora lib;
+    lib.setCOMPort(14);
+    lib.setCOMPortOpen(true);
+    pty.reset();  // the far end goes away
+    for (int i = 0; i < 5; ++i) link::host().port().readByte();
+    link::host().port().write("AV 1\n");
+    EXPECT_FALSE(lib.COMPortOpen());
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0], slave);
+    // A port closed on purpose is no loss.
+    PtyPair again;
+    SetPortDevice(14, again.slave);
+    lib.setCOMPortOpen(true);
+    lib.setCOMPortOpen(false);
+    EXPECT_EQ(lost.size(), 1u);
+    SetPortLostHandler(nullptr);
+    SetPortDevice(14, "");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The serial devices of this machine, and which device each port number
 // ("COM n") reaches.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ std::string MappedPortDevice(int port);
 // The device port `port` opens: $KINVORA_COM<n>, else the mapping, else
 // /dev/ttyS<n-1>.
 std::string PortDevice(int port);
+
+// Called on the thread that used the port when the open port's device goes
+// away (adapter unplugged, far end hung up); the port is closed by then and
+// transactions return "port not open". An empty handler removes it.
+using PortLostHandler = std::function<void(const std::string& device)>;
+void SetPortLostHandler(PortLostHandler handler);
 
 // "/dev/ttyUSB0 (FTDI FT232R USB UART)": the device and its description.
 std::string DeviceLabel(const SerialDevice& device);
