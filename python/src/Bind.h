@@ -124,5 +124,6 @@ auto waking(R (C::*f)(A...)) {
 void bindKinvora(py::module_& m);
 void bindStepper(py::module_& m);
 void bindIOController(py::module_& m);
+void bindDevices(py::module_& m);
 
 }  // namespace vukkinvora

@@ -96,6 +96,7 @@ PYBIND11_MODULE(vukkinvora, m) {
     vukkinvora::bindKinvora(m);
     vukkinvora::bindStepper(m);
     vukkinvora::bindIOController(m);
+    vukkinvora::bindDevices(m);
 
     // The library waits through the module's pump; it leaves with the interpreter.
     kinvora::setEventPump(&vukkinvora::pump());

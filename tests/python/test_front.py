@@ -101,3 +101,21 @@ def test_front_object_members():
             pass
         else:
             raise AssertionError(f"{cls.__name__} is created by clients")
+
+
+def test_a_port_mapped_to_a_device_reaches_it(chain):
+    lib, sim = chain
+    lib.COMPortOpen = False
+    assert "KINVORA_COM2" not in __import__("os").environ
+    vk.SetPortDevice(2, sim.path)
+    try:
+        assert (vk.MappedPortDevice(2), vk.PortDevice(2)) == (sim.path, sim.path)
+        lib.COMPort = 2
+        lib.COMPortOpen = True
+        assert lib.IOController.GetDevInfo("C").strDevInfo.startswith("Vuk RUNA")
+    finally:
+        lib.COMPortOpen = False
+        lib.COMPort = 1
+        vk.SetPortDevice(2, "")
+    assert vk.MappedPortDevice(2) == "" and vk.PortDevice(2) == "/dev/ttyS1"
+    assert all(isinstance(d, vk.SerialDevice) for d in vk.FindSerialDevices())
