@@ -26,8 +26,8 @@ def cli_methods():
         if head:
             group = head.group(1)
         elif group and line.startswith("  "):
-            spec, _, outputs = line.strip().partition("->")
-            name, *args = spec.split()
+            usage, _, outputs = line.strip().partition("->")
+            name, *args = usage.split()
             rows.append((group, name, args, outputs.split()))
         else:
             group = None
