@@ -21,6 +21,7 @@ public:
 
     // One exchange as the library reports it (request and answer escaped).
     // Returns false when paused (the exchange is counted, not kept).
+    // The address is taken from the request.
     bool add(int64_t msSinceStart, const QString& request, const QString& answer);
     void clear();
 

@@ -1,6 +1,5 @@
 #include "monitor/TrafficTap.h"
 
-#include "monitor/TrafficLog.h"
 #include "shell/RunState.h"
 
 void TrafficTap::start() {
@@ -8,7 +7,7 @@ void TrafficTap::start() {
     listening_ = true;
     if (!clock_.isValid()) clock_.start();
     auto handler = [this](std::string& request, std::string& answer) {
-        log_.add(clock_.elapsed(), QString::fromStdString(request), QString::fromStdString(answer));
+        sink_(clock_.elapsed(), QString::fromStdString(request), QString::fromStdString(answer));
     };
     // The newest front object receives the reports: the panel's pause object
     // once it exists, so both listen.

@@ -3,18 +3,24 @@
 // no listener the library skips its report entirely.
 #include <QElapsedTimer>
 
+#include <QString>
+
+#include <functional>
+
 class TrafficLog;
 
 class TrafficTap {
 public:
-    explicit TrafficTap(TrafficLog& log) : log_(log) {}
+    // Each report goes to `sink` (time in ms since the first start, request, answer).
+    using Sink = std::function<void(int64_t, const QString&, const QString&)>;
+    explicit TrafficTap(Sink sink) : sink_(std::move(sink)) {}
     ~TrafficTap() { stop(); }
     void start();
     void stop();
     bool listening() const { return listening_; }
 
 private:
-    TrafficLog& log_;
+    Sink sink_;
     QElapsedTimer clock_;
     bool listening_ = false;
 };

@@ -62,7 +62,7 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
     chart_->addAxis(axisRight_, Qt::AlignRight);
     auto* view = new QChartView(chart_, this);
     view->setObjectName(QStringLiteral("chvPlot"));
-    view->setRenderHint(QPainter::Antialiasing);
+    view->setRenderHint(QPainter::Antialiasing, false);  // cheaper to redraw, and the lines are straight enough
 
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -80,10 +80,10 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(cmdPause_, &QToolButton::toggled, this, [this](bool on) { feed_.setPaused(on); });
     connect(clear, &QToolButton::clicked, this, [this] { feed_.clear(); });
     connect(exportCsv, &QToolButton::clicked, this, &frmPlot::askExport);
-    // Polls come many times a second; the chart is redrawn at most 4 times a second.
+    // Polls come many times a second; the chart is redrawn at most twice a second.
     feed_.changed = [this] { dirty_ = true; };
     redrawTimer_ = new QTimer(this);
-    redrawTimer_->setInterval(250);
+    redrawTimer_->setInterval(500);
     connect(redrawTimer_, &QTimer::timeout, this, [this] {
         if (dirty_) redraw();
     });

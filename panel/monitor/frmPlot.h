@@ -29,7 +29,7 @@ public:
     bool exportTo(const QString& path) const;
     // The drawn line of a series shown; nullptr for another.
     const QLineSeries* line(PlotFeed::Series series) const;
-    // Redraws from the feed now (the window also does so on its own, 4 times a second).
+    // Redraws from the feed now (the window also does so on its own, twice a second).
     void redraw();
 
 protected:

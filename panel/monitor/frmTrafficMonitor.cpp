@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,7 +30,12 @@ QToolButton* textButton(QWidget* parent, const char* name, const QString& text, 
 }
 }  // namespace
 
-frmTrafficMonitor::frmTrafficMonitor(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmTrafficMonitor::frmTrafficMonitor(QWidget* parent)
+    : QWidget(parent, Qt::Window), tap_([this](int64_t ms, const QString& request, const QString& answer) {
+          // Held until the next batch: a view update per exchange would cost
+          // more than the polling itself.
+          if (pending_.size() < log_.capacity()) pending_.push_back({ms, QString(), request, answer});
+      }) {
     setObjectName(QStringLiteral("frmTrafficMonitor"));
     setWindowTitle(QStringLiteral("Traffic Monitor"));
     resize(720, 420);
@@ -89,18 +95,27 @@ frmTrafficMonitor::frmTrafficMonitor(QWidget* parent) : QWidget(parent, Qt::Wind
         updateCount();
     });
     connect(clear, &QToolButton::clicked, this, [this] {
+        pending_.clear();
         log_.clear();
         updateCount();
     });
     connect(save, &QToolButton::clicked, this, &frmTrafficMonitor::askSave);
     connect(txtFilterAddress_, &QLineEdit::textChanged, this, &frmTrafficMonitor::applyFilter);
     connect(txtFilterCommand_, &QLineEdit::textChanged, this, &frmTrafficMonitor::applyFilter);
-    // Follow the newest line while the view is at the bottom.
-    connect(filter_, &QAbstractItemModel::rowsInserted, this, [this] {
-        QScrollBar* s = tblTraffic_->verticalScrollBar();
-        if (s->value() >= s->maximum() - 2) tblTraffic_->scrollToBottom();
-        updateCount();
-    });
+    flushTimer_ = new QTimer(this);
+    flushTimer_->setInterval(500);
+    connect(flushTimer_, &QTimer::timeout, this, &frmTrafficMonitor::flushPending);
+    updateCount();
+}
+
+void frmTrafficMonitor::flushPending() {
+    if (pending_.empty()) return;
+    std::vector<TrafficEntry> batch;
+    batch.swap(pending_);
+    QScrollBar* s = tblTraffic_->verticalScrollBar();
+    const bool atBottom = s->value() >= s->maximum() - 2;
+    for (const TrafficEntry& e : batch) log_.add(e.msSinceStart, e.request, e.answer);
+    if (atBottom) tblTraffic_->scrollToBottom();
     updateCount();
 }
 
@@ -145,15 +160,20 @@ void frmTrafficMonitor::askSave() {
 
 void frmTrafficMonitor::showEvent(QShowEvent* event) {
     tap_.start();
+    flushTimer_->start();
     QWidget::showEvent(event);
 }
 
 void frmTrafficMonitor::hideEvent(QHideEvent* event) {
     tap_.stop();
+    flushTimer_->stop();
+    flushPending();
     QWidget::hideEvent(event);
 }
 
 void frmTrafficMonitor::closeEvent(QCloseEvent* event) {
     tap_.stop();
+    flushTimer_->stop();
+    flushPending();
     QWidget::closeEvent(event);
 }

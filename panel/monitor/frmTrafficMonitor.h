@@ -4,6 +4,8 @@
 // save to a text file. It listens only while it is open.
 #include <QWidget>
 
+#include <vector>
+
 #include "monitor/TrafficLog.h"
 #include "monitor/TrafficTap.h"
 
@@ -11,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTableView;
+class QTimer;
 class QToolButton;
 class TrafficFilter;
 class TrafficModel;
@@ -22,6 +25,9 @@ public:
 
     TrafficLog& log() { return log_; }
     bool listening() const { return tap_.listening(); }
+    // Moves the exchanges reported since the last call into the list (the
+    // window does so twice a second: one update of the view per batch).
+    void flushPending();
     // Writes the lines shown (filters and hex view applied); false when the
     // file could not be written.
     bool saveTo(const QString& path) const;
@@ -37,7 +43,9 @@ private:
     void updateCount();
 
     TrafficLog log_;
-    TrafficTap tap_{log_};
+    std::vector<TrafficEntry> pending_;
+    TrafficTap tap_;
+    QTimer* flushTimer_;
     TrafficModel* model_;
     TrafficFilter* filter_;
     QTableView* tblTraffic_;

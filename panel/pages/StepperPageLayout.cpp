@@ -293,6 +293,11 @@ void StepperPage::buildStatus(QWidget* tab) {
         lbl->setFont(big);
         lbl->setAlignment((l == V::CurrentPos && i == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         lbl->setStyleSheet(QStringLiteral("color: #00007f;"));
+        // A fixed size: a new value on every poll then repaints the label
+        // alone instead of laying the whole page out again.
+        const QFontMetrics fm(big);
+        const QString widest = l == V::CurrentPos && i == 2 ? QStringLiteral("+") : QStringLiteral("88888888");
+        lbl->setFixedSize(fm.horizontalAdvance(widest) + 4, fm.height() + 2);
         labels_[{int(l), i}] = lbl;
         return lbl;
     };

@@ -79,6 +79,8 @@ private slots:
         QVERIFY(monitor->listening());
         QCOMPARE(LibObject().SendCMDEx("A", "X", "", answer), 0);
         QCOMPARE(LibObject().SendCMDEx("B", "M", "", answer), 0);
+        QCOMPARE(monitor->log().size(), std::size_t(0));  // held for the next batch
+        monitor->flushPending();
         QCOMPARE(monitor->log().size(), std::size_t(2));
         QCOMPARE(monitor->log().at(0).request, QString("AX <LF>"));
         QVERIFY(!monitor->log().at(0).answer.isEmpty());
@@ -106,6 +108,7 @@ private slots:
         monitor->close();
         QVERIFY(!monitor->listening());
         QCOMPARE(LibObject().SendCMDEx("A", "X", "", answer), 0);
+        monitor->flushPending();
         QCOMPARE(monitor->log().size(), std::size_t(0));  // closed: nothing is listened to
         LibObject().setCOMPortOpen(false);
     }
