@@ -6,7 +6,9 @@
 #include <QTimer>
 
 #include <chrono>
-#include <memory>
+
+QtEventPump::QtEventPump() = default;
+QtEventPump::~QtEventPump() = default;
 
 void QtEventPump::deliverPending() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -21,13 +23,21 @@ void QtEventPump::waitUntil(int fd, kinvora::Clock::time_point deadline) {
     if (left <= 0) return;
     // The notifier and the timer only wake the dispatcher; either of them, or
     // any other event, ends the wait.
-    std::unique_ptr<QSocketNotifier> notifier;
-    if (fd >= 0) notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.start(static_cast<int>(std::min<long long>(left, 60000)));
+    if (fd >= 0 && (fd != notifierFd_ || !notifier_)) {
+        notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        notifierFd_ = fd;
+    }
+    if (fd >= 0) notifier_->setEnabled(true);
+    if (!timer_) {
+        timer_ = std::make_unique<QTimer>();
+        timer_->setSingleShot(true);
+        timer_->setTimerType(Qt::PreciseTimer);
+    }
+    timer_->start(static_cast<int>(std::min<long long>(left, 60000)));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    timer_->stop();
+    // A port may close and its number be reused: the watch is only on while waiting.
+    if (notifier_) notifier_->setEnabled(false);
 }
 
 void WaitForNextEvent() {
