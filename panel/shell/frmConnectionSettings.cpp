@@ -2,6 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+#include "shell/modConnection.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,6 +29,18 @@ QGroupBox* frame(QWidget* parent, const char* name) {
     return f;
 }
 
+// The port list's drop-down shows each "COM n" with the device it reaches
+// (kept as the item's tool tip); the items' own texts stay "COM n".
+class PortItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString reach = index.data(Qt::ToolTipRole).toString();
+        if (!reach.isEmpty()) option->text += QStringLiteral("    ") + reach;
+    }
+};
+
 constexpr char kFirstAddressChar = 'A';
 constexpr char kLastAddressChar = 'z';
 
@@ -43,10 +59,35 @@ frmConnectionSettings::frmConnectionSettings(QWidget* owner) : DialogPattern(own
     cmbCOMPort_ = new QComboBox(frame1);
     cmbCOMPort_->setObjectName(QStringLiteral("cmbCOMPort"));
     for (int n = 1; n <= 16; ++n) cmbCOMPort_->addItem(QStringLiteral("COM ") + QString::number(n));
+    cmbCOMPort_->setItemDelegate(new PortItemDelegate(cmbCOMPort_));
     label2->setBuddy(cmbCOMPort_);
     portRow->addWidget(label2);
-    portRow->addWidget(cmbCOMPort_, 1);
+    portRow->addWidget(cmbCOMPort_);
+    lblPortDevice_ = label(frame1, "lblPortDevice", QString());
+    portRow->addWidget(lblPortDevice_, 1);
     f1->addLayout(portRow);
+    // Any device found can become the selected port number.
+    auto* mapRow = new QHBoxLayout;
+    auto* label6 = label(frame1, "lblDevice", QStringLiteral("&Device found:"));
+    cmbDevice_ = new QComboBox(frame1);
+    cmbDevice_->setObjectName(QStringLiteral("cmbDevice"));
+    const auto found = FoundDevices();
+    for (const FoundDevice& d : found) cmbDevice_->addItem(d.label, d.path);
+    if (found.empty()) cmbDevice_->addItem(QStringLiteral("(no serial devices found)"));
+    cmbDevice_->setEnabled(!found.empty());
+    label6->setBuddy(cmbDevice_);
+    cmdMapPort_ = new QPushButton(QStringLiteral("&Use for this port"), frame1);
+    cmdMapPort_->setObjectName(QStringLiteral("cmdMapPort"));
+    cmdMapPort_->setAutoDefault(false);
+    cmdMapPort_->setEnabled(cmbDevice_->isEnabled());
+    connect(cmdMapPort_, &QPushButton::clicked, this, [this] { mapSelectedPort(); });
+    mapRow->addWidget(label6);
+    mapRow->addWidget(cmbDevice_, 1);
+    mapRow->addWidget(cmdMapPort_);
+    f1->addLayout(mapRow);
+    connect(cmbCOMPort_, &QComboBox::currentIndexChanged, this, [this] {
+        lblPortDevice_->setText(cmbCOMPort_->currentData(Qt::ToolTipRole).toString());
+    });
     root->addWidget(frame1);
 
     auto* frame2 = frame(this, "Frame2");
@@ -86,7 +127,9 @@ frmConnectionSettings::frmConnectionSettings(QWidget* owner) : DialogPattern(own
     addOKCancelButtons(root);
 
     // Load: port 1, RS232, first address "a".
+    showReach();
     cmbCOMPort_->setCurrentIndex(0);
+    lblPortDevice_->setText(cmbCOMPort_->currentData(Qt::ToolTipRole).toString());
     opt_[0]->setChecked(true);
     cmbFirstAddress_->setCurrentIndex(cmbFirstAddress_->findText(QStringLiteral("a")));
 }
@@ -115,7 +158,21 @@ void frmConnectionSettings::showOptionWeights() {
     }
 }
 
+void frmConnectionSettings::showReach() {
+    for (int i = 0; i < cmbCOMPort_->count(); ++i)
+        cmbCOMPort_->setItemData(i, PortReach(i + 1, pendingMaps_.value(i + 1)), Qt::ToolTipRole);
+    lblPortDevice_->setText(cmbCOMPort_->currentData(Qt::ToolTipRole).toString());
+}
+
+void frmConnectionSettings::mapSelectedPort() {
+    const QString device = cmbDevice_->currentData().toString();
+    if (device.isEmpty()) return;
+    pendingMaps_[cmbCOMPort_->currentIndex() + 1] = device;
+    showReach();
+}
+
 void frmConnectionSettings::raiseExitWithOK() {
+    for (auto it = pendingMaps_.cbegin(); it != pendingMaps_.cend(); ++it) MapPortToDevice(it.key(), it.value());
     emit ExitWithOK(cmbCOMPort_->currentIndex() + 1, opt_[0]->isChecked() ? 0 : 1,
                     cmbFirstAddress_->currentText());
 }

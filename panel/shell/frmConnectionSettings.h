@@ -1,8 +1,12 @@
 #pragma once
 // Asks for the serial port, the connection mode and the first board's address.
+#include <QMap>
+
 #include "shell/DialogPattern.h"
 
 class QComboBox;
+class QLabel;
+class QPushButton;
 class QRadioButton;
 
 class frmConnectionSettings : public DialogPattern {
@@ -25,9 +29,16 @@ protected:
 
 private:
     void showOptionWeights();
+    // Writes beside every "COM n" the device it reaches.
+    void showReach();
+    void mapSelectedPort();
 
     QWidget* owner_;
     QComboBox* cmbCOMPort_;
+    QLabel* lblPortDevice_;
+    QComboBox* cmbDevice_;
+    QPushButton* cmdMapPort_;
+    QMap<int, QString> pendingMaps_;  // port -> device, stored on OK
     QComboBox* cmbFirstAddress_;
     QRadioButton* opt_[2];
 };

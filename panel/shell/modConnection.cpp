@@ -1,5 +1,8 @@
 #include "shell/modConnection.h"
 
+#include <QFileInfo>
+
+#include "kinvora/SerialDevices.h"
 #include "config/IniFile.h"
 #include "shell/RunState.h"
 #include "shell/Settings.h"
@@ -10,7 +13,14 @@ void ReportPortError() {
               QStringLiteral("Please, close all applications and retry."), true, true, TimeOfDaySeconds(), 5000);
 }
 
+void ReportPortLost(const QString& device) {
+    SetMsgBar(QStringLiteral("Communication port lost: ") + device + QStringLiteral("."),
+              QStringLiteral("Plug the adapter in again, then press Initialize."), true, false, 0, 0);
+}
+
 namespace {
+
+QString portKey(int port) { return QStringLiteral("COM") + QString::number(port); }
 
 // A port call that fails is reported and the sequence goes on.
 template <class Call>
@@ -42,6 +52,43 @@ void takeChoice(const ConnectionView::Choice& c) {
 
 }  // namespace
 
+void LoadPortMapping() {
+    for (int n = 1; n <= kPortCount; ++n)
+        kinvora::SetPortDevice(n, ReadIniValue(SettingsFile(), QStringLiteral("Serial"), portKey(n), QString())
+                                      .trimmed().toStdString());
+}
+
+void MapPortToDevice(int port, const QString& device) {
+    if (port < 1 || port > kPortCount) return;
+    kinvora::SetPortDevice(port, device.trimmed().toStdString());
+    WriteIniValue(SettingsFile(), QStringLiteral("Serial"), portKey(port), device.trimmed());
+}
+
+std::vector<FoundDevice> FoundDevices() {
+    std::vector<FoundDevice> out;
+    for (const auto& d : kinvora::FindSerialDevices())
+        out.push_back({QString::fromStdString(kinvora::DeviceLabel(d)),
+                       QString::fromStdString(d.stablePath.empty() ? d.path : d.stablePath)});
+    return out;
+}
+
+QString PortReach(int port, const QString& pending) {
+    const QString var = QStringLiteral("KINVORA_COM") + QString::number(port);
+    QString device = qEnvironmentVariable(var.toLatin1().constData());
+    if (device.isEmpty()) device = pending;
+    if (device.isEmpty()) device = QString::fromStdString(kinvora::PortDevice(port));
+    if (!QFileInfo::exists(device)) return QStringLiteral("not present");
+    // A by-id link or a device node: name the node and the adapter behind it.
+    const QString node = QFileInfo(device).canonicalFilePath();
+    for (const auto& d : kinvora::FindSerialDevices())
+        if (QString::fromStdString(d.path) == node || QString::fromStdString(d.stablePath) == device ||
+            QString::fromStdString(d.path) == device)
+            return QString::fromStdString(kinvora::DeviceLabel(d));
+    return device;
+}
+
+ConnectionSetup::~ConnectionSetup() { kinvora::SetPortLostHandler(nullptr); }
+
 QString ConnectionSetup::ConnectionText() {
     kinvora::Kinvora& lib = LibObject();
     QString text = QStringLiteral("COM") + QString::number(lib.COMPort()) + QStringLiteral(" (") +
@@ -61,8 +108,15 @@ bool ConnectionSetup::SetConnectionSettings(ConnectionView& view) {
     });
     if (!bSettingsRead_) {
         bSettingsRead_ = true;
+        LoadPortMapping();
         guarded([&] { lib.setCOMPort(static_cast<int16_t>(storedPort())); });
     }
+    // An adapter pulled out while the panel polls: said once, and the label
+    // no longer claims the port is open.
+    kinvora::SetPortLostHandler([&view](const std::string& device) {
+        ReportPortLost(QString::fromStdString(device));
+        view.showConnection(ConnectionText());
+    });
     const int16_t portBefore = lib.COMPort();
 
     bool cancelled = false;

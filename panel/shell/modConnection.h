@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class ConnectionView {
 public:
@@ -21,6 +22,10 @@ public:
 
 class ConnectionSetup {
 public:
+    ConnectionSetup() = default;
+    ConnectionSetup(const ConnectionSetup&) = delete;
+    ConnectionSetup& operator=(const ConnectionSetup&) = delete;
+    ~ConnectionSetup();
     // Runs the dialog loop; true when the operator cancelled it.
     bool SetConnectionSettings(ConnectionView& view);
     // "COM1 (Open), RS232, A": port, state, mode and first address once chosen.
@@ -35,3 +40,24 @@ private:
 
 // The notice for a port that fails to open or close.
 void ReportPortError();
+
+// The notice for a port whose device went away while open (adapter unplugged).
+void ReportPortLost(const QString& device);
+
+// Port numbers mapped to devices: settings.ini, section Serial, keys COM1 to
+// COM16 (a /dev/serial/by-id path where there is one). $KINVORA_COM<n> wins.
+inline constexpr int kPortCount = 16;
+// Hands every stored mapping to the library.
+void LoadPortMapping();
+// Maps `port` to `device` (empty: no mapping) in the library and the file.
+void MapPortToDevice(int port, const QString& device);
+
+// A serial device found on this machine, as the connection dialog offers it.
+struct FoundDevice {
+    QString label;  // "/dev/ttyUSB0 (FTDI FT232R USB UART)"
+    QString path;   // what a mapping stores: the by-id path when there is one
+};
+std::vector<FoundDevice> FoundDevices();
+// What "COM n" reaches: the device with its description, or "not present".
+// `pending` is a mapping chosen but not stored yet.
+QString PortReach(int port, const QString& pending = QString());
