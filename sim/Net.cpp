@@ -79,6 +79,7 @@ std::string Net::faulty(const std::string& echo, const std::string& answer) cons
     } else if (faults.noEcho) {
         reply += "?";
     }
+    if (faults.lose && reply.size() >= 2) reply.erase(reply.size() / 2, 1);
     if (!faults.noLf) reply += '\n';
     return reply;
 }
@@ -111,7 +112,7 @@ std::string Net::control(const std::string& line, SimTime now) {
     for (std::string w; in >> w;) words.push_back(w);
     if (words.empty()) return {};
     if (words[0] == "fault") {
-        // fault junk|no-lf|no-echo on|off, fault delay SECONDS, fault hangup N, fault clear
+        // fault junk|no-lf|no-echo|lose on|off, fault delay SECONDS, fault hangup N, fault clear
         const std::string what = words.size() > 1 ? words[1] : "";
         const std::string arg = words.size() > 2 ? words[2] : "";
         try {
@@ -119,6 +120,7 @@ std::string Net::control(const std::string& line, SimTime now) {
             else if (what == "junk") faults.junk = arg == "on";
             else if (what == "no-lf") faults.noLf = arg == "on";
             else if (what == "no-echo") faults.noEcho = arg == "on";
+            else if (what == "lose") faults.lose = arg == "on";
             else if (what == "delay") {
                 // Up to a day: "nan", "inf" or a negative wait would put replies
                 // at times the server's clock cannot wait for.

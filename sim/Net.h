@@ -17,6 +17,7 @@ struct Faults {
     bool noLf = false;        // reply without the final LF
     bool junk = false;        // junk characters before the echo
     bool noEcho = false;      // reply without the echo
+    bool lose = false;        // one byte lost from the middle of every reply
     double delaySeconds = 0;  // wait before replying
     int hangupAfter = -1;     // hang up after this many frames (-1: never)
 };

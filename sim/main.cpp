@@ -13,7 +13,7 @@ namespace {
 
 void usage(std::ostream& out) {
     out << "usage: kinvora-sim [--net rs232|rs485] [--boards LIST] [--baud N] [--link PATH]\n"
-           "                   [--fault junk|no-lf|no-echo] [--delay SECONDS] [--hangup-after N]\n"
+           "                   [--fault junk|no-lf|no-echo|lose] [--delay SECONDS] [--hangup-after N]\n"
            "  rs232 LIST: models in chain order, e.g. KRO,VAKT,RUNA,DOMA\n"
            "  rs485 LIST: address=model pairs, e.g. A=KRO,c=RUNA\n"
            "Prints the pseudo-terminal's path, then reads control lines on stdin\n"
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
                 if (v == "junk") options.faults.junk = true;
                 else if (v == "no-lf") options.faults.noLf = true;
                 else if (v == "no-echo") options.faults.noEcho = true;
+                else if (v == "lose") options.faults.lose = true;
                 else { usage(std::cerr); return 2; }
             } else if (arg == "--delay") {
                 options.faults.delaySeconds = std::stod(value());
