@@ -4,7 +4,9 @@
 set -euo pipefail
 build="$1"; src="$2"
 prefix="$(mktemp -d)"; trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
+for component in library development; do
+    cmake --install "$build" --prefix "$prefix" --component "$component" >/dev/null
+done
 cmake -S "$src/tests/install/consumer" -B "$prefix/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$prefix/consumer" >/dev/null
 LD_LIBRARY_PATH="$prefix/lib:$prefix/lib/x86_64-linux-gnu" "$prefix/consumer/consumer" | grep -qx "VukKinvora 1.1"

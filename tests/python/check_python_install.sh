@@ -5,6 +5,7 @@ set -euo pipefail
 build="$1"; python="$2"; pydir="$3"
 prefix="$(mktemp -d)"; trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
+cmake --install "$build" --prefix "$prefix" --component library >/dev/null
 module="$(find "$prefix/$pydir" -maxdepth 1 -name 'vukkinvora*.so' | head -n1)"
 [ -n "$module" ] || { echo "vukkinvora not installed under $prefix/$pydir"; exit 1; }
 # The installed module must load the installed library, not the build tree's.

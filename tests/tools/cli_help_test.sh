@@ -78,7 +78,7 @@ completes "$(echo "$io" | sort | tr '\n' ' ')" io ''
 
 # Installed with the program, where bash-completion looks.
 prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
+cmake --install "$build" --prefix "$prefix" --component tools >/dev/null
 check "the completion script is installed" \
     cmp "$src/tools/kinvora-cli.bash" "$prefix/share/bash-completion/completions/kinvora-cli"
 exit $fail
