@@ -2,7 +2,10 @@
 // A raw serial device on POSIX termios: exclusive open, non-blocking reads
 // served from a buffer, and detection of a vanished device.
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "RawLine.h"
 
 namespace kinvora::link {
 
@@ -26,8 +29,10 @@ public:
     // Throws Error with a serial service number on failure.
     void open(const std::string& device, const PortSettings& settings);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool isOpen() const { return line_ ? line_->isOpen() : fd_ >= 0; }
+    int fd() const { return line_ ? line_->fd() : fd_; }
+    // Serves the port from `line` (a remote port, a test's stand-in) until closed.
+    void attach(std::unique_ptr<RawLine> line) { close(); line_ = std::move(line); }
 
     void clearInput();
     // Queues the whole text; a vanished device closes the port instead of raising.
@@ -41,6 +46,7 @@ private:
 
     int fd_ = -1;
     std::string device_;  // as opened, for the port-lost notice
+    std::unique_ptr<RawLine> line_;  // set: the port is not a local device
     std::string buffer_;
     std::size_t head_ = 0;
 };
