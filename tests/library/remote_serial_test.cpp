@@ -5,20 +5,12 @@
 // and a server that dies under an open port.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
-
+#include "Ser2netProcess.h"
 #include "SimOnCom1.h"
 #include "SocketLine.h"
 #include "kinvora/Error.h"
@@ -28,97 +20,8 @@
 
 using namespace kinvora;
 using namespace kinvora::test;
-namespace fs = std::filesystem;
 
 namespace {
-
-std::string findSer2net() {
-    for (const char* dir : {"/usr/sbin", "/usr/bin", "/usr/local/sbin", "/usr/local/bin"}) {
-        const std::string p = std::string(dir) + "/ser2net";
-        if (::access(p.c_str(), X_OK) == 0) return p;
-    }
-    return {};
-}
-
-int freeTcpPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-bool accepts(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// ser2net on loopback with a raw and a telnet/RFC 2217 accepter, both in
-// front of one device, configured from a temporary directory.
-class Ser2net {
-public:
-    Ser2net(const std::string& exe, const std::string& device) {
-        dir_ = fs::temp_directory_path() / ("kinvora-ser2net-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(++runs_));
-        fs::create_directories(dir_);
-        rawPort = freeTcpPort();
-        telnetPort = freeTcpPort();
-        while (telnetPort == rawPort) telnetPort = freeTcpPort();
-        const auto config = dir_ / "ser2net.yaml";
-        std::ofstream(config) << "%YAML 1.1\n---\n"
-                              << "connection: &raw\n  accepter: tcp,127.0.0.1," << rawPort
-                              << "\n  connector: serialdev," << device << ",9600n81,local\n"
-                              << "connection: &rfc2217\n  accepter: telnet(rfc2217),tcp,127.0.0.1," << telnetPort
-                              << "\n  connector: serialdev," << device << ",9600n81,local\n";
-        const std::string pidFile = (dir_ / "ser2net.pid").string(), log = (dir_ / "ser2net.log").string();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            ::execl(exe.c_str(), exe.c_str(), "-n", "-u", "-P", pidFile.c_str(), "-c", config.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Ready once both accepters take connections (a start-up wait, not a measurement).
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!(accepts(rawPort) && accepts(telnetPort)) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        // The probes' connections must be gone before a client asks for the device.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ~Ser2net() {
-        kill();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    void kill() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    std::string url(bool telnet) const {
-        return telnet ? "rfc2217://127.0.0.1:" + std::to_string(telnetPort) : "tcp://127.0.0.1:" + std::to_string(rawPort);
-    }
-
-    int rawPort = 0, telnetPort = 0;
-
-private:
-    static inline int runs_ = 0;
-    fs::path dir_;
-    pid_t pid_ = -1;
-};
 
 struct Scheme {
     const char* name;
