@@ -52,20 +52,34 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("Library transactions (AZ, reply with the position) per second, %.1f s a loop\n", seconds);
-    std::printf("%-10s %12s %12s %12s %10s %10s\n", "line", "direct pty", "tcp://", "rfc2217://", "tcp/pty", "rfc/pty");
+    std::printf("%-10s %-16s %10s %10s %12s %8s %8s\n", "line", "ser2net", "direct pty", "tcp://", "rfc2217://",
+                "tcp/pty", "rfc/pty");
     for (int baud : {0, 9600}) {
-        sim::ServerOptions o;
-        o.wiring = sim::Wiring::RS232;
-        o.boards = "KRO";
-        o.baud = baud;
-        sim::Server sim(o);
-        sim.start();
-        const double direct = rate(sim.slavePath(), seconds);
-        test::Ser2net server(exe, sim.slavePath());
-        const double raw = rate(server.url(false), seconds);
-        const double telnet = rate(server.url(true), seconds);
-        std::printf("%-10s %12.0f %12.0f %12.0f %9.0f%% %9.0f%%\n", baud ? "9600 baud" : "unpaced", direct, raw,
-                    telnet, direct > 0 ? 100 * raw / direct : 0, direct > 0 ? 100 * telnet / direct : 0);
+        // ser2net as installed, then with its wait for more characters before
+        // sending a network packet turned off.
+        for (const char* options : {"", "chardelay: false"}) {
+            sim::ServerOptions o;
+            o.wiring = sim::Wiring::RS232;
+            o.boards = "KRO";
+            o.baud = baud;
+            sim::Server sim(o);
+            sim.start();
+            const double direct = rate(sim.slavePath(), seconds);
+            // One ser2net per client: a second accepter on the same device
+            // turns a client away while the first lets the device go.
+            double raw = 0, telnet = 0;
+            {
+                test::Ser2net server(exe, sim.slavePath(), options);
+                raw = rate(server.url(false), seconds);
+            }
+            {
+                test::Ser2net server(exe, sim.slavePath(), options);
+                telnet = rate(server.url(true), seconds);
+            }
+            std::printf("%-10s %-16s %10.0f %10.0f %12.0f %7.0f%% %7.0f%%\n", baud ? "9600 baud" : "unpaced",
+                        *options ? options : "defaults", direct, raw, telnet, direct > 0 ? 100 * raw / direct : 0,
+                        direct > 0 ? 100 * telnet / direct : 0);
+        }
     }
     return 0;
 }

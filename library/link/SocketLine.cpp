@@ -281,6 +281,11 @@ bool SocketLine::fill() {
         return false;
     }
     if (n < 0) return false;
+    // Acknowledge at once: a server that sends each byte as it comes (and
+    // waits for the acknowledgement before the next small packet) would
+    // otherwise stall on our delayed acknowledgement for every byte.
+    int one = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
     if (head_ == buffer_.size()) {
         buffer_.clear();
         head_ = 0;

@@ -55,7 +55,8 @@ inline bool accepts(int port) {
 // front of one device, configured from a temporary directory.
 class Ser2net {
 public:
-    Ser2net(const std::string& exe, const std::string& device) {
+    // `options`: YAML lines for each connection's options block, e.g. "chardelay: false".
+    Ser2net(const std::string& exe, const std::string& device, const std::string& options = "") {
         dir_ = fs::temp_directory_path() / ("kinvora-ser2net-" + std::to_string(::getpid()) + "-" +
                                             std::to_string(++runs_));
         fs::create_directories(dir_);
@@ -63,11 +64,12 @@ public:
         telnetPort = freeTcpPort();
         while (telnetPort == rawPort) telnetPort = freeTcpPort();
         const auto config = dir_ / "ser2net.yaml";
+        const std::string extra = options.empty() ? "" : "  options:\n    " + options + "\n";
         std::ofstream(config) << "%YAML 1.1\n---\n"
                               << "connection: &raw\n  accepter: tcp,127.0.0.1," << rawPort
-                              << "\n  connector: serialdev," << device << ",9600n81,local\n"
+                              << "\n  connector: serialdev," << device << ",9600n81,local\n" << extra
                               << "connection: &rfc2217\n  accepter: telnet(rfc2217),tcp,127.0.0.1," << telnetPort
-                              << "\n  connector: serialdev," << device << ",9600n81,local\n";
+                              << "\n  connector: serialdev," << device << ",9600n81,local\n" << extra;
         const std::string pidFile = (dir_ / "ser2net.pid").string(), log = (dir_ / "ser2net.log").string();
         pid_ = ::fork();
         if (pid_ == 0) {
