@@ -45,6 +45,8 @@ std::string readFirstLine(const fs::path& file) {
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 // "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0" -> "FTDI FT232R USB UART".
 std::string describeById(std::string name) {
     for (const char* bus : {"usb-", "pci-", "platform-"})
@@ -55,8 +57,14 @@ std::string describeById(std::string name) {
     }
     // The last underscore-separated word is the adapter's serial number.
     if (auto at = name.rfind('_'); at != std::string::npos && at > 0) name.erase(at);
-    std::replace(name.begin(), name.end(), '_', ' ');
-    return name;
+    // Underscores stand for blanks; a run of them for one.
+    std::string text;
+    for (char c : name) {
+        if (c != '_') text += c;
+        else if (!text.empty() && text.back() != ' ') text += ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
 }
 
 // A ttyS name is a port with hardware behind it when sysfs shows a driver and
@@ -85,7 +93,7 @@ std::vector<SerialDevice> FindSerialDevices(const DeviceRoots& r) {
         const std::string name = entry.path().filename().string();
         const bool usb = startsWith(name, "ttyUSB") || startsWith(name, "ttyACM");
         const bool legacy = startsWith(name, "ttyS") && name.size() > 4 &&
-                            std::all_of(name.begin() + 4, name.end(), ::isdigit);
+                            std::all_of(name.begin() + 4, name.end(), isDigit);
         if (!usb && !(legacy && realLegacyPort(r, name))) continue;
         found[entry.path().string()] = SerialDevice{entry.path().string(), "", kindOf(name)};
     }
@@ -164,7 +172,7 @@ std::string programOf(const DeviceRoots& r, const std::string& pid) {
 }
 
 bool allDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), ::isdigit);
+    return !s.empty() && std::all_of(s.begin(), s.end(), isDigit);
 }
 
 }  // namespace
@@ -195,7 +203,7 @@ std::string deviceHolder(const std::string& device) {
     if (fs::exists(lockFile, ec)) {
         std::string pid = readFirstLine(lockFile);
         pid.erase(0, pid.find_first_not_of(' '));
-        pid.erase(std::find_if(pid.begin(), pid.end(), [](char c) { return !::isdigit(c); }), pid.end());
+        pid.erase(std::find_if(pid.begin(), pid.end(), [](char c) { return !isDigit(c); }), pid.end());
         if (allDigits(pid) && fs::exists(fs::path(r.proc) / pid, ec)) return programOf(r, pid);
     }
     const fs::path wanted = fs::weakly_canonical(device, ec);

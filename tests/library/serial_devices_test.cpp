@@ -88,7 +88,7 @@ TEST_F(FakeTree, FindsAdaptersAndOnlyRealLegacyPorts) {
 
     const auto found = FindSerialDevices(roots);
     struct Want { const char* name; const char* byId; const char* description; } want[] = {
-        {"ttyACM0", "usb-Arduino__www.arduino.cc__0043_7543331-if00", "Arduino  www.arduino.cc  0043"},
+        {"ttyACM0", "usb-Arduino__www.arduino.cc__0043_7543331-if00", "Arduino www.arduino.cc 0043"},
         {"ttyS0", "", "serial port"},
         {"ttyUSB0", "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "FTDI FT232R USB UART"},
         {"ttyUSB1", "", "USB serial adapter"},
