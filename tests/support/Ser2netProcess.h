@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -40,15 +42,21 @@ inline int freeTcpPort() {
     return ntohs(a.sin_port);
 }
 
-inline bool accepts(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
+// True once something listens on loopback `port`, read from the kernel's
+// socket table: a probe connection would make ser2net open the device.
+inline bool listening(int port) {
+    std::ifstream table("/proc/net/tcp");
+    char hex[8];
+    std::snprintf(hex, sizeof hex, ":%04X", port);
+    std::string line;
+    std::getline(table, line);  // header
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "0A" && local.size() > 5 && local.compare(local.size() - 5, 5, hex) == 0) return true;
+    }
+    return false;
 }
 
 // ser2net on loopback with a raw and a telnet/RFC 2217 accepter, both in
@@ -80,12 +88,10 @@ public:
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // Ready once both accepters take connections (a start-up wait, not a measurement).
+        // Ready once both accepters listen (a start-up wait, not a measurement).
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!(accepts(rawPort) && accepts(telnetPort)) && std::chrono::steady_clock::now() < until)
+        while (!(listening(rawPort) && listening(telnetPort)) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        // The probes' connections must be gone before a client asks for the device.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ~Ser2net() {
         kill();

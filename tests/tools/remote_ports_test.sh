@@ -16,7 +16,9 @@ source "$(dirname "$0")/cli_test_lib.sh" "$1" "$2" --net rs232 --boards KRO,RUNA
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 s2n=""
 trap 'kill $s2n $pid 2>/dev/null; wait $s2n 2>/dev/null; rm -rf "$work"' EXIT
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# Listening, read from the kernel's socket table: a probe connection would
+# make ser2net open the device.
+listening() { awk -v p="$(printf ':%04X' "$1")" '$4 == "0A" && substr($2, length($2) - 4) == p { f = 1 } END { exit !f }' /proc/net/tcp; }
 # One ser2net at a time in front of the simulator, with one accepter: two
 # accepters on one device would turn a client away while the other lets go.
 serve() {  # serve ACCEPTER-KIND PORT
@@ -29,8 +31,7 @@ connection: &remote
 YAML
     "$ser2net" -n -u -P "$work/ser2net.pid" -c "$work/ser2net.yaml" >"$work/ser2net.log" 2>&1 &
     s2n=$!
-    for _ in $(seq 200); do listening "$2" && break; sleep 0.05; done
-    sleep 0.2  # the readiness probe's connection is gone before the first client
+    for _ in $(seq 400); do listening "$2" && break; sleep 0.05; done
 }
 stop_serving() { kill $s2n 2>/dev/null; wait $s2n 2>/dev/null; }
 
