@@ -100,8 +100,10 @@ int complete(const Args& words) {
     const std::string& command = words[i];
     for (const Method* m : allMethods())
         if (command == m->group || command == "help") std::cout << m->name << '\n';
-    if (command == "help")
+    if (command == "help") {
         for (const auto& c : kCommands) std::cout << c.name << '\n';
+        std::cout << kPortsSynopsis << '\n';
+    }
     return 0;
 }
 

@@ -18,4 +18,6 @@ expect 0 '^$' '' -- --device "$dev" send A V 1000
 expect 3 '' 'Not present: /nonexistent/ttyUSB9 does not exist.*(Serial devices present|No serial devices)' \
     -- --device /nonexistent/ttyUSB9 send A V 1
 expect 0 '^ports$' '' -- __complete
+expect 0 '^ports$' '' -- __complete help
+expect 0 '^kinvora-cli ports$' '' -- help ports
 exit $fail
