@@ -90,6 +90,21 @@ TEST_P(RemoteSerial, ScanFindsTheBoardsOfAMultiDropNet) {
     EXPECT_EQ(present, "Ac");
 }
 
+// A port number mapped to a remote port, as the panel's settings map one.
+TEST_P(RemoteSerial, MappedPortNumberReachesTheRemotePort) {
+    startNet(chain("KRO"));
+    lib->setCOMPortOpen(false);
+    ::unsetenv("KINVORA_COM9");
+    SetPortDevice(9, server->url(GetParam().telnet));
+    lib->setCOMPort(9);
+    lib->setCOMPortOpen(true);
+    SetPortDevice(9, "");
+    ASSERT_TRUE(lib->COMPortOpen());
+    std::string last;
+    EXPECT_EQ(lib->RS232_ResetBoards(last, "A"), 0);
+    EXPECT_EQ(last, "B");
+}
+
 // Every byte value travels both ways unchanged: 0xFF is telnet's command
 // byte, so the telnet session must double it out and undo that on the way back.
 TEST_P(RemoteSerial, EveryByteValueSurvivesTheRoundTrip) {
