@@ -14,7 +14,10 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "monitor/frmPlot.h"
 #include "pages/IOPage.h"
+#include "shell/RunState.h"
+#include "shell/frmMain.h"
 #include "widgets/CDisplayLCD.h"
 #include "widgets/VukLed.h"
 
@@ -69,7 +72,8 @@ QWidget* IOPage::buildInputs() {
         value->setFrameShape(QFrame::Panel);
         value->setFrameShadow(QFrame::Sunken);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(70);
+        // A fixed size: a new value on every refresh repaints the label alone.
+        value->setFixedSize(70, value->sizeHint().height());
         ag->addWidget(plain(QStringLiteral(" Channel %1 ").arg(c)), c * 2, 0, 1, 2);
         ag->addWidget(value, c * 2 + 1, 0);
         ag->addWidget(plain(QStringLiteral(" VOLT ")), c * 2 + 1, 1);
@@ -198,7 +202,7 @@ QWidget* IOPage::buildEncoder() {
         value->setFrameShape(QFrame::Panel);
         value->setFrameShadow(QFrame::Sunken);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(140);
+        value->setFixedSize(140, value->sizeHint().height());
         g->addWidget(plain(QString::fromLatin1(captions[i])), i, 0);
         g->addWidget(value, i, 1);
         labels(which[i]).push_back(value);
@@ -210,7 +214,15 @@ QWidget* IOPage::buildEncoder() {
     update->setObjectName(name("cmd", "_Update_EncoderPosition"));
     connect(update, &QPushButton::clicked, this, [this] { post(IOAction::EncoderPosition); });
     g->addWidget(update, 2, 2);
-    g->setRowStretch(3, 1);
+    // The encoder count and the analog inputs against time, from what the refresh reads.
+    auto* plot = new QPushButton(QStringLiteral("Plot"));
+    plot->setObjectName(name("cmd", "_Plot"));
+    plot->setToolTip(QStringLiteral(" Encoder and analog inputs over the last 60 s "));
+    connect(plot, &QPushButton::clicked, this, [] {
+        if (gMainForm) gMainForm->plotWindow()->plot(SelectedBoard.Address.trimmed(), frmPlot::Kind::RUNA);
+    });
+    g->addWidget(plot, 3, 2);
+    g->setRowStretch(4, 1);
     row->addWidget(encoder, 0, Qt::AlignTop);
     row->addStretch();
     return tab;

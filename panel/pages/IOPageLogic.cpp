@@ -1,5 +1,7 @@
 #include "pages/IOPageLogic.h"
 
+#include "monitor/PlotFeed.h"
+
 #include <QStringList>
 
 #include "kinvora/CIOController.h"
@@ -8,6 +10,7 @@
 #include "models/BoardModel.h"
 #include "models/LibObjects.h"
 #include "models/ModelValues.h"
+#include "monitor/PlotFeed.h"
 #include "pages/modBoardSwitch.h"
 #include "shell/RunState.h"
 #include "shell/modMsgBar.h"
@@ -164,16 +167,22 @@ void IOPageLogic::Poll() {
         kinvora::CIOController& lib = models::ioController();
         int16_t state = 0;
         if (lib.GetInput(state, a) == 0) showMask(V::Led::InputLED, state);
+        // The live plot of a RUNA takes what this refresh reads.
+        PlotFeed* plot = layout_.encoderBacklightBuzzer ? ActivePlotFeed() : nullptr;
+        const QString plotted = QString::fromStdString(a);
         for (int16_t channel = 0; channel < 2; ++channel) {
             int16_t raw = 0;
-            if (lib.GetAnalogInput(raw, a, channel) == 0)
-                view_->setLabelText(V::Label::AnalogInputValue, channel, models::AnalogToVoltText(raw));
+            if (lib.GetAnalogInput(raw, a, channel) != 0) continue;
+            view_->setLabelText(V::Label::AnalogInputValue, channel, models::AnalogToVoltText(raw));
+            if (plot) plot->add(plotted, channel == 0 ? PlotFeed::Series::Analog0 : PlotFeed::Series::Analog1, raw);
         }
         if (lib.GetOutput(state, a) == 0) showMask(V::Led::OutputLED, state);
         if (layout_.encoderBacklightBuzzer) {
             int32_t n = 0;
-            if (lib.GetEncoderPosition(n, a) == 0)
+            if (lib.GetEncoderPosition(n, a) == 0) {
                 view_->setLabelText(V::Label::EncoderPositionValue, 0, QString::number(n));
+                if (plot) plot->add(plotted, PlotFeed::Series::Encoder, n);
+            }
             if (lib.GetEncoderSpeed(n, a) == 0) view_->setLabelText(V::Label::EncoderSpeedValue, 0, QString::number(n));
         }
         std::string keys;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ShellTestSupport.h"
+#include "NetTestSupport.h"
 #include "StepperPageRig.h"
 #include "kinvora/CStepper.h"
 #include "monitor/PlotFeed.h"
@@ -123,6 +124,31 @@ private slots:
         plot->redraw();
         plot->grab().save("/work/shots/plot_stepper.png");
         gStepper->AxisStop("A");
+        plot->close();
+    }
+
+    void runaPlotFedByThePolls() {
+        auto sim = kinvora::test::startSim(kinvora::test::chain("RUNA"));
+        shelltest::RunScope run;
+        nettest::Panel panel;
+        panel.initialize(0, "A");
+        panel.open("A");
+        QCOMPARE(SelectedBoard.Mode, 3);
+        shelltest::child<QPushButton>(&panel.main(), "cmdRUNA_Plot")->click();
+        frmPlot* plot = panel.main().plotWindow();
+        QCOMPARE(plot->feed().board(), QString("A"));
+        QCOMPARE(sim->control("analog A 0 200"), std::string());
+        QCOMPARE(sim->control("analog A 1 17"), std::string());
+        ProcessStep();
+        QCOMPARE(sim->control("encoder A 40"), std::string());
+        ProcessStep();
+        QCOMPARE(plot->feed().samples(S::Analog0).back().value, 200.0);
+        QCOMPARE(plot->feed().samples(S::Analog1).back().value, 17.0);
+        QCOMPARE(plot->feed().samples(S::Encoder).back().value, 40.0);
+        QVERIFY(plot->feed().samples(S::Encoder).size() >= 2);
+        QVERIFY(plot->feed().samples(S::Position).empty());
+        plot->redraw();
+        QCOMPARE(plot->line(S::Encoder)->count(), static_cast<int>(plot->feed().samples(S::Encoder).size()));
         plot->close();
     }
 };
