@@ -39,7 +39,8 @@ int cmdPorts(const Args& args) {
     for (int n = 1; n <= 16; ++n) {
         const std::string device = PortDevice(n);
         struct stat st {};
-        const bool present = ::stat(device.c_str(), &st) == 0;
+        // A remote port (tcp://, rfc2217://) is only known to be there once it opens.
+        const bool present = device.find("://") != std::string::npos || ::stat(device.c_str(), &st) == 0;
         std::cout << "  COM" << n << (n < 10 ? "  " : " ") << device << "  ("
                   << (present ? "" : "not present, ") << origin(n) << ")\n";
     }

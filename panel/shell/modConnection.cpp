@@ -77,6 +77,7 @@ QString PortReach(int port, const QString& pending) {
     QString device = qEnvironmentVariable(var.toLatin1().constData());
     if (device.isEmpty()) device = pending;
     if (device.isEmpty()) device = QString::fromStdString(kinvora::PortDevice(port));
+    if (device.contains(QStringLiteral("://"))) return device;  // a remote port
     if (!QFileInfo::exists(device)) return QStringLiteral("not present");
     // A by-id link or a device node: name the node and the adapter behind it.
     const QString node = QFileInfo(device).canonicalFilePath();

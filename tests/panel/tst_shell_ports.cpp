@@ -60,13 +60,15 @@ private slots:
     void dialogShowsReachAndMapsAPortToAFoundDevice() {
         const QString slave = QString::fromStdString(sim->slavePath());
         WriteIniValue(run->settings(), "Serial", "COM5", "/nonexistent/ttyUSB7");
-        QString reach1, reach4Before, reach4After, reach5, selected, offered;
+        ::setenv("KINVORA_COM2", "tcp://localhost:4001", 1);  // a remote port
+        QString reach2, reach1, reach4Before, reach4After, reach5, selected, offered;
         onModal<frmConnectionSettings>([&](frmConnectionSettings* d) {
             auto* port = child<QComboBox>(d, "cmbCOMPort");
             auto* devices = child<QComboBox>(d, "cmbDevice");
             QCOMPARE(port->count(), 16);
             QCOMPARE(port->itemText(3), QString("COM 4"));  // the items keep their texts
             reach1 = port->itemData(0, Qt::ToolTipRole).toString();
+            reach2 = port->itemData(1, Qt::ToolTipRole).toString();
             reach4Before = port->itemData(3, Qt::ToolTipRole).toString();
             reach5 = port->itemData(4, Qt::ToolTipRole).toString();
             offered = devices->currentText();
@@ -80,6 +82,7 @@ private slots:
         ProcessStep();
         const QString adapter = QString::fromStdString((tree / "dev/ttyUSB0").string()) + " (FTDI FT232R USB UART)";
         QCOMPARE(reach1, slave);                      // $KINVORA_COM1 wins
+        QCOMPARE(reach2, QString("tcp://localhost:4001"));
         QCOMPARE(reach4Before, QString("not present"));  // /dev/ttyS3 is not in the tree
         QCOMPARE(reach5, QString("not present"));       // mapped in the file, but missing
         QCOMPARE(offered, adapter);

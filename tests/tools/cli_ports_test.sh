@@ -12,6 +12,8 @@ expect 0 '^  COM16 ' '' -- ports
 expect 2 '' 'usage: kinvora-cli ports' -- ports extra
 export KINVORA_COM5=/nonexistent/ttyUSB9
 expect 0 '^  COM5  /nonexistent/ttyUSB9  \(not present, from KINVORA_COM5\)$' '' -- ports
+export KINVORA_COM5=tcp://localhost:4001
+expect 0 '^  COM5  tcp://localhost:4001  \(from KINVORA_COM5\)$' '' -- ports
 unset KINVORA_COM5
 # --device keeps working, and a missing device says what is present.
 expect 0 '^$' '' -- --device "$dev" send A V 1000
