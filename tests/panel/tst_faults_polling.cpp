@@ -44,16 +44,32 @@ class TestFaultsWhilePolling : public QObject {
     std::unique_ptr<RunScope> run;
     std::unique_ptr<Panel> panel;
 
-    QString position() { return child<QLabel>(&panel->main(), "lblKRO_CurrentPos(1)")->text(); }
+    bool onRUNA = false;
+    int analog = 0;
 
-    // A KRO on screen with its motor turning, so every good poll shows a new position.
-    void startMoving() {
+    // What a good poll changes: the KRO's position, the RUNA's first analog input.
+    QString position() {
+        return child<QLabel>(&panel->main(), onRUNA ? "lblRUNA_AnalogInputValue(0)" : "lblKRO_CurrentPos(1)")->text();
+    }
+    // Lets time pass on the board so that the next good poll reads something new.
+    void nudge() {
+        if (onRUNA) {
+            analog = analog == 100 ? 200 : 100;
+            sim->control("analog B 0 " + std::to_string(analog));
+        } else {
+            QTest::qWait(150);  // the motor moves on meanwhile
+        }
+    }
+
+    // The board on screen: a KRO with its motor turning, or a RUNA.
+    void startMoving(const QString& board = "KRO") {
+        onRUNA = board == "RUNA";
         sim = kinvora::test::startSim(kinvora::test::chain("KRO,RUNA"));
         run = std::make_unique<RunScope>();
         panel = std::make_unique<Panel>();
         panel->initialize(0, "A");
-        panel->open("A");
-        QCOMPARE(SelectedBoard.Mode, 1);
+        panel->open(onRUNA ? "B" : "A");
+        QCOMPARE(SelectedBoard.Mode, onRUNA ? 3 : 1);
         QCOMPARE(gStepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 5000), 0);
         timedStep();
     }
@@ -72,27 +88,33 @@ private slots:
     }
 
     void faultThenRecovery_data() {
+        QTest::addColumn<QString>("board");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("pollsWork");  // 1 the page updates, 0 it keeps what it showed, -1 either
         QTest::addColumn<double>("longestPoll");  // seconds
         // The answer is cut at the frame's length from the reply's start, so
         // junk before the echo leaves part of the echo in the answer: unreadable.
-        QTest::newRow("junk before the echo") << "fault junk on" << 0 << 3.0;
-        QTest::newRow("late answers") << "fault delay 0.4" << 1 << 6.0;
-        QTest::newRow("no echo") << "fault no-echo on" << 0 << 3.0;
+        QTest::newRow("KRO, junk before the echo") << "KRO" << "fault junk on" << 0 << 3.0;
+        QTest::newRow("KRO, late answers") << "KRO" << "fault delay 0.4" << 1 << 6.0;
+        QTest::newRow("KRO, no echo") << "KRO" << "fault no-echo on" << 0 << 3.0;
         // A byte lost from an answer's digits still reads as a number, only a wrong one.
-        QTest::newRow("a byte lost mid-frame") << "fault lose on" << -1 << 3.0;
-        QTest::newRow("no LF: every read times out") << "fault no-lf on" << 0 << 5 * 3.0 + 3.0;
+        QTest::newRow("KRO, a byte lost mid-frame") << "KRO" << "fault lose on" << -1 << 3.0;
+        QTest::newRow("KRO, no LF: every read times out") << "KRO" << "fault no-lf on" << 0 << 5 * 3.0 + 3.0;
+        QTest::newRow("RUNA, junk before the echo") << "RUNA" << "fault junk on" << 0 << 3.0;
+        QTest::newRow("RUNA, late answers") << "RUNA" << "fault delay 0.2" << 1 << 6.0;
+        QTest::newRow("RUNA, no echo") << "RUNA" << "fault no-echo on" << 0 << 3.0;
+        QTest::newRow("RUNA, a byte lost mid-frame") << "RUNA" << "fault lose on" << -1 << 3.0;
     }
     void faultThenRecovery() {
+        QFETCH(QString, board);
         QFETCH(QString, fault);
         QFETCH(int, pollsWork);
         QFETCH(double, longestPoll);
-        startMoving();
+        startMoving(board);
         QCOMPARE(sim->control(fault.toStdString()), std::string());
         timedStep();  // a reply already on its way may still be whole
         const QString before = position();
-        QTest::qWait(150);  // the motor moves on meanwhile
+        nudge();
         const StepCost cost = timedStep();
         QVERIFY2(cost.wall < longestPoll, qPrintable(QString("a poll took %1 s").arg(cost.wall)));
         // Waiting for a reply that never ends sleeps: no spinning.
@@ -105,7 +127,7 @@ private slots:
         // Late bytes of the fault may spoil one more poll; then the panel goes on.
         timedStep();
         const QString recovered = position();
-        QTest::qWait(150);
+        nudge();
         timedStep();
         QVERIFY2(position() != recovered, "the position no longer updates after the fault was cleared");
     }
