@@ -19,8 +19,10 @@ void ParseCommandLine(const QString& commandLine) {
     if (commandLine.isEmpty()) return;
     for (const QString& piece : commandLine.split(QLatin1Char('/'))) {
         if (piece.isEmpty()) continue;
-        // A letter given twice keeps its last value.
-        gdicCmdLine.SetItem(piece.left(1).toStdString(), piece.mid(1).toStdString());
+        // A letter given twice keeps its last value. The letter is one
+        // character, also one outside the 16-bit range (two code units).
+        const int letter = piece.size() > 1 && piece.at(0).isHighSurrogate() && piece.at(1).isLowSurrogate() ? 2 : 1;
+        gdicCmdLine.SetItem(piece.left(letter).toStdString(), piece.mid(letter).toStdString());
     }
 }
 

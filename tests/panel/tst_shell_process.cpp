@@ -76,6 +76,7 @@ private slots:
         QTest::newRow("value keeps its blanks") << "/q2 /x" << QStringList{"q=2 ", "x="};
         QTest::newRow("letters are case-sensitive") << "/q1/Q2" << QStringList{"q=1", "Q=2"};
         QTest::newRow("a letter twice keeps the last") << "/q1/q2" << QStringList{"q=2"};
+        QTest::newRow("a letter outside 16 bits") << QString::fromUtf8("/\xf0\x9d\x84\x9e" "5") << QStringList{QString::fromUtf8("\xf0\x9d\x84\x9e" "=5")};
     }
     void commandLine() {
         QFETCH(QString, text);
