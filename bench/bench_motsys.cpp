@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ListedNet.h"
 #include "config/IniFile.h"
 #include "config/modFileMotSys.h"
 #include "models/Boards.h"
@@ -26,23 +27,7 @@ namespace {
 
 // The net an RS485 scan of a fully populated line would give.
 void buildNet(char16_t last, bool skipBrackets) {
-    const char* const kinds[] = {"KRO", "VAKT", "RUNA", "DOMA"};
-    std::vector<NetListItem> items;
-    ResetBoardCounters();
-    gdicNetList.RemoveAll();
-    Boards.RemoveAll();
-    for (char16_t c = u'A'; c <= last; ++c) {
-        if (skipBrackets && (c == u'[' || c == u']')) continue;
-        const QString address(c);
-        const QString type = QString::fromLatin1(kinds[(c - u'A') % 4]);
-        gdicNetList.Add(address.toStdString(), type.toStdString());
-        auto model = CreateBoardModel(type);
-        model->setBoardAddress(address);
-        Boards.Add(address, std::move(model));
-        CountBoardType(type);
-        items.push_back({address, type, BoardCategory(type), QStringLiteral("board ") + address});
-    }
-    gNetList.setItems(std::move(items));
+    kinvora::test::ListNet(kinvora::test::EveryAddress(last, skipBrackets));
     giConnectionMode = 1;
     gsNetDescription = QStringLiteral("bench net");
 }

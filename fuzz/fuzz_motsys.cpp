@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "ListedNet.h"
 #include "config/modFileMotSys.h"
 #include "kinvora/Error.h"
 #include "models/Boards.h"
@@ -19,21 +20,9 @@ QTemporaryDir* gDir = nullptr;
 
 void buildNet() {
     ResetRunState();
-    Boards.RemoveAll();
-    ResetBoardCounters();
-    std::vector<NetListItem> items;
-    const char* const types[] = {"KRO", "RUNA", "(unknow)"};
-    for (int i = 0; i < 3; ++i) {
-        const QString address(QChar(u'A' + i));
-        const QString type = QString::fromLatin1(types[i]);
-        gdicNetList.Add(address.toStdString(), type.toStdString());
-        auto model = CreateBoardModel(type);
-        model->setBoardAddress(address);
-        Boards.Add(address, std::move(model));
-        CountBoardType(type);
-        items.push_back({address, type, BoardCategory(type), QString()});
-    }
-    gNetList.setItems(std::move(items));
+    kinvora::test::ListNet({{QStringLiteral("A"), QStringLiteral("KRO")},
+                            {QStringLiteral("B"), QStringLiteral("RUNA")},
+                            {QStringLiteral("C"), QStringLiteral("(unknow)")}});
 }
 }  // namespace
 

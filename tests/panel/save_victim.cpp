@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "ListedNet.h"
 #include "config/modFileMotSys.h"
 #include "models/Boards.h"
 #include "shell/RunState.h"
@@ -20,20 +21,7 @@ namespace {
 
 // A full RS485 net, as in the configuration benchmark.
 void buildNet() {
-    const char* const kinds[] = {"KRO", "VAKT", "RUNA", "DOMA"};
-    std::vector<NetListItem> items;
-    for (char16_t c = u'A'; c <= u'`'; ++c) {
-        if (c == u'[' || c == u']') continue;
-        const QString address(c);
-        const QString type = QString::fromLatin1(kinds[(c - u'A') % 4]);
-        gdicNetList.Add(address.toStdString(), type.toStdString());
-        auto model = CreateBoardModel(type);
-        model->setBoardAddress(address);
-        Boards.Add(address, std::move(model));
-        CountBoardType(type);
-        items.push_back({address, type, BoardCategory(type), QStringLiteral("board ") + address});
-    }
-    gNetList.setItems(std::move(items));
+    kinvora::test::ListNet(kinvora::test::EveryAddress(u'`', true));
     giConnectionMode = 1;
 }
 

@@ -1,0 +1,136 @@
+#pragma once
+// What the panel benchmarks share: the simulator as a process of its own
+// (so the CPU figures are the panel's alone), the main window with its board
+// pages on the simulated chain, the process's CPU time, and the bytes that
+// the library's traffic reports put on the line.
+#include <QApplication>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "models/Boards.h"
+#include "pages/BoardPages.h"
+#include "shell/QtEventPump.h"
+#include "shell/RunState.h"
+#include "shell/Settings.h"
+#include "shell/frmMain.h"
+#include "shell/modProcess.h"
+
+namespace benchrig {
+
+inline double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The bytes of exchanges on the line: each frame written, and each reply
+// (the frame's echo without its LF, a blank unless the echo ends in one, the
+// answer, LF), rebuilt from the library's escaped traffic report.
+struct LineBytes {
+    long long sent = 0, received = 0, transactions = 0;
+
+    void add(const std::string& request, const std::string& answer) {
+        const std::size_t frame = unescapedSize(request);
+        const std::size_t text = unescapedSize(answer);
+        const std::size_t echo = frame > 0 ? frame - 1 : 0;
+        const bool blank = text > 0 && echo > 0 && !request.ends_with(" <LF>");
+        sent += static_cast<long long>(frame);
+        received += static_cast<long long>(echo + (blank ? 1 : 0) + text + 1);
+        ++transactions;
+    }
+    // Cycles per second the line could carry at `baud` (10 bits a byte),
+    // given `cycles` cycles' worth of these bytes: a board answers once its
+    // frame is through, so on the line the two follow each other.
+    double wireLimit(int baud, int cycles) const {
+        const double perCycle = cycles > 0 ? double(sent + received) / cycles : 0;
+        return perCycle > 0 ? baud / (10.0 * perCycle) : 0;
+    }
+
+private:
+    // Each escape ("<LF>", "<CR>", "<^C>", "<ESC>") stands for one byte.
+    static std::size_t unescapedSize(const std::string& text) {
+        std::size_t size = text.size();
+        for (const char* tag : {"<CR>", "<LF>", "<^C>", "<ESC>"}) {
+            const std::size_t n = std::string(tag).size();
+            for (auto at = text.find(tag); at != std::string::npos; at = text.find(tag, at + n)) size -= n - 1;
+        }
+        return size;
+    }
+};
+
+// The simulated chain `boards` ("KRO,RUNA"...) at `baud`, made port 1.
+// Ends the program when the simulator does not start.
+inline void startSimulator(QProcess& sim, const QString& boards, int baud) {
+    sim.start(QStringLiteral(KINVORA_SIM_EXE), {"--net", "rs232", "--boards", boards, "--baud", QString::number(baud)});
+    if (!sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "the simulator did not start\n");
+        std::exit(1);
+    }
+    qputenv("KINVORA_COM1", sim.readLine().trimmed());
+}
+
+// The main window with its pages, port 1 open, and one model per board of
+// the chain (addresses A, B... in chain order); the net is ready.
+class Panel {
+public:
+    explicit Panel(const QStringList& types, bool initBoards = false) {
+        SetSettingsFile(dir_.filePath(QStringLiteral("settings.ini")));
+        kinvora::setEventPump(&pump_);
+        frmMain::setEndProcess([] {});
+        main_ = std::make_unique<frmMain>();
+        main_->show();
+        BindBoardPages(*main_);
+        LibObject().setCOMPort(1);
+        LibObject().setCOMPortOpen(true);
+        for (int i = 0; i < types.size(); ++i) {
+            const QString address(QChar('A' + i));
+            auto model = CreateBoardModel(types[i]);
+            model->setBoardAddress(address);
+            if (initBoards) model->InitBoard();
+            Boards.Add(address, std::move(model));
+            gdicNetList.Add(address.toStdString(), types[i].toStdString());
+        }
+        gbNetReady = true;
+    }
+    frmMain& main() { return *main_; }
+    QtEventPump& pump() { return pump_; }
+
+    // The board at `address` on screen, as the NET list opens it (switch and first poll).
+    void show(int mode, const QString& address) {
+        RequestedBoard = {mode, address};
+        gbBoardReady = false;
+        gbBoardChange = true;
+        ProcessStep();
+        pump_.deliverPending();
+    }
+    // One pass of the main loop.
+    void step() {
+        ProcessStep();
+        pump_.deliverPending();
+    }
+
+    // Closes the port and ends the run at once (the simulator follows its stdin).
+    [[noreturn]] void finish(QProcess& sim) {
+        LibObject().setCOMPortOpen(false);
+        kinvora::setEventPump(nullptr);
+        sim.closeWriteChannel();
+        sim.waitForFinished(2000);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QtEventPump pump_;
+    std::unique_ptr<frmMain> main_;
+};
+
+}  // namespace benchrig
