@@ -82,6 +82,7 @@ void CNumericTextBox::setHookControl(QLineEdit* field) {
     if (!field) return;
     releaseControl();
     m_field = field;
+    m_watched = field;
     m_hasFocus = field->hasFocus();
     field->installEventFilter(this);
 }
@@ -89,7 +90,10 @@ void CNumericTextBox::setHookControl(QLineEdit* field) {
 bool CNumericTextBox::IsControlHooked() const { return !m_field.isNull(); }
 
 void CNumericTextBox::releaseControl() {
-    if (m_field) m_field->removeEventFilter(this);
+    // This box may be the field's child and go while the field is being
+    // destroyed, when it is a QLineEdit no more: reach it as a QObject.
+    if (QObject* watched = m_watched.data()) watched->removeEventFilter(this);
+    m_watched = nullptr;
     m_field = nullptr;
     m_hasFocus = false;
 }

@@ -80,6 +80,7 @@ private:
     void refuseFocusChange(bool byMouse);
 
     QPointer<QLineEdit> m_field;
+    QPointer<QObject> m_watched;  // the same field, for the release during its destruction
     QString m_minText = QStringLiteral("0");
     QString m_maxText = QStringLiteral("0");
     double m_minValue = 0;
