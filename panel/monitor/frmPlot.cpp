@@ -2,11 +2,8 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineSeries>
-#include <QMessageBox>
-#include <QSaveFile>
 #include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
@@ -14,7 +11,8 @@
 
 #include <algorithm>
 
-#include "shell/AppInfo.h"
+#include "monitor/SaveText.h"
+
 
 namespace {
 
@@ -152,24 +150,12 @@ void frmPlot::redraw() {
     fit(axisRight_, rightLo, rightHi);
 }
 
-bool frmPlot::exportTo(const QString& path) const {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(feed_.csv(seriesShown()).toUtf8());
-    return f.commit();
-}
+bool frmPlot::exportTo(const QString& path) const { return WriteTextFile(path, feed_.csv(seriesShown())); }
 
 void frmPlot::askExport() {
-    QFileDialog dialog(this, QStringLiteral("Export Plot"), QString(), QStringLiteral("CSV (*.csv)"));
-    dialog.setObjectName(QStringLiteral("cdlgPlotExport"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString path = dialog.selectedFiles().first();
-    if (!exportTo(path))
-        QMessageBox::warning(this, QString::fromLatin1(kProgramTitle),
-                             QStringLiteral("The file <") + path + QStringLiteral("> could not be written."));
+    const QString path = AskSavePath(this, QStringLiteral("Export Plot"), QStringLiteral("CSV (*.csv)"),
+                                     QStringLiteral("csv"), QStringLiteral("cdlgPlotExport"));
+    if (!path.isEmpty() && !exportTo(path)) WarnNotWritten(this, path);
 }
 
 void frmPlot::showEvent(QShowEvent* event) {

@@ -2,21 +2,18 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "monitor/SaveText.h"
 #include "monitor/TrafficModel.h"
-#include "shell/AppInfo.h"
 #include "shell/Settings.h"
 
 namespace {
@@ -139,23 +136,13 @@ bool frmTrafficMonitor::saveTo(const QString& path) const {
         const int source = filter_->mapToSource(filter_->index(row, 0)).row();
         text += TrafficLog::line(log_.at(static_cast<std::size_t>(source)), model_->hex()) + QLatin1Char('\n');
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    return WriteTextFile(path, text);
 }
 
 void frmTrafficMonitor::askSave() {
-    QFileDialog dialog(this, QStringLiteral("Save Traffic"), QString(), QStringLiteral("Text (*.txt)"));
-    dialog.setObjectName(QStringLiteral("cdlgTrafficSave"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString path = dialog.selectedFiles().first();
-    if (!saveTo(path))
-        QMessageBox::warning(this, QString::fromLatin1(kProgramTitle),
-                             QStringLiteral("The file <") + path + QStringLiteral("> could not be written."));
+    const QString path = AskSavePath(this, QStringLiteral("Save Traffic"), QStringLiteral("Text (*.txt)"),
+                                     QStringLiteral("txt"), QStringLiteral("cdlgTrafficSave"));
+    if (!path.isEmpty() && !saveTo(path)) WarnNotWritten(this, path);
 }
 
 void frmTrafficMonitor::showEvent(QShowEvent* event) {
