@@ -161,12 +161,12 @@ Options parseOptions(int argc, char** argv) {
     opterr = 0;
     for (;;) {
         int index = -1;
-        const int c = ::getopt_long(argc, argv, "+", longOptions.data(), &index);
+        // "+": stop at the first word that is no option; ":": a missing value is told apart.
+        const int c = ::getopt_long(argc, argv, "+:", longOptions.data(), &index);
         if (c == -1) break;
-        if (c == '?' || index < 0) {
-            const std::string word = optind > 0 && optind <= argc ? argv[optind - 1] : "";
-            throw OptionError(optopt ? "option needs a value: " + word : "unknown option " + word);
-        }
+        const std::string word = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+        if (c == ':') throw OptionError("option needs a value: " + word);
+        if (c != 0 || index < 0) throw OptionError("unknown option " + word);
         const std::string name = longOptions[index].name;
         const std::string value = optarg ? optarg : "true";
         if (name == "config") config = value;
