@@ -60,15 +60,15 @@ public:
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    void start(const std::vector<std::string>& argv, const fs::path& log) {
+    // `input`: the child's standard input (default /dev/null).
+    void start(const std::vector<std::string>& argv, const fs::path& log, int input = -1) {
         log_ = log;
         pid_ = ::fork();
         if (pid_ == 0) {
             int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             ::dup2(out, 1);
             ::dup2(out, 2);
-            int none = ::open("/dev/null", O_RDONLY);
-            ::dup2(none, 0);
+            ::dup2(input >= 0 ? input : ::open("/dev/null", O_RDONLY), 0);
             std::vector<char*> args;
             for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
             args.push_back(nullptr);
