@@ -119,6 +119,7 @@ TEST(MqttOptions, RefusesWhatCannotWork) {
         {{"--device", "x", "--line", "a/b", "--watch", "A=position"}, "'/', '+' or '#'"},
         {{"--device", "x", "--line", "l", "--watch", "A=position", "--watch", "A=moving"}, "watched twice"},
         {{"--device", "x", "--line", "l", "--watch", "A=position", "--rate", "0"}, "--rate"},
+        {{"--device", "x", "--line", "l", "--watch", "A=position", "--rate", "5000"}, "at most 1000"},
         {{"--device", "x", "--line", "l", "--watch", "A=position", "--qos", "3"}, "--qos"},
         {{"--device", "x", "--line", "l", "--watch", "A=position", "--broker", "h:70000"}, "--broker"},
         {{"--device", "x", "--line", "l", "--watch", "A=position", "--frobnicate"}, "unknown option"},
@@ -149,7 +150,7 @@ class MqttBoards : public test::SimTest {};
 TEST_F(MqttBoards, ReadsEachMethodOnceAndGivesNumbersAsNumbers) {
     sim->control("place A -1234");
     wire();
-    const BoardPoller poller(parseWatch("A:KRO=position,moving,clockwise,tripExceeded"));
+    const BoardPoller poller(parseWatch("A:KRO=position,moving,rotationCW,tripPointExceed"));
     const auto p = poller.poll(*lib);
     ASSERT_TRUE(p.answered);
     ASSERT_EQ(p.values.size(), 4u);

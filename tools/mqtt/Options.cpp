@@ -27,7 +27,7 @@ const std::vector<OptionRow>& optionRows() {
         {"broker", true, "HOST[:PORT] MQTT broker, default localhost:1883 (8883 with TLS)"},
         {"line", true, "NAME          this line's name in the topics kinvora/NAME/..."},
         {"watch", true, "SPEC         ADDRESS[:MODEL][@HZ]=QUANTITY[,QUANTITY...]; repeatable"},
-        {"rate", true, "HZ            polls per second of each board, default 2"},
+        {"rate", true, "HZ            polls per second of each board, default 2 (at most 1000)"},
         {"refresh", true, "SECONDS    publish every value again this often, default 60 (0: never)"},
         {"allow-commands", false, "   run the board methods sent to kinvora/NAME/ADDRESS/cmd/METHOD"},
         {"qos", true, "0|1|2           quality of service of the values, default 0"},

@@ -26,8 +26,8 @@ const std::vector<Quantity>& quantities() {
     static const std::vector<Quantity> rows = {
         {"position", "ReadPosition", 0, nullptr, nullptr, kStepper, false, "position counter, steps"},
         {"moving", "MovementStates", 0, nullptr, nullptr, kStepper, false, "motor moving"},
-        {"tripExceeded", "MovementStates", 1, nullptr, nullptr, kStepper, false, "trip point exceeded"},
-        {"clockwise", "MovementStates", 2, nullptr, nullptr, kStepper, false, "last motion clockwise"},
+        {"tripPointExceed", "MovementStates", 1, nullptr, nullptr, kStepper, false, "trip point exceeded"},
+        {"rotationCW", "MovementStates", 2, nullptr, nullptr, kStepper, false, "last motion clockwise"},
         {"positioning", "ReadStatus", 0, nullptr, nullptr, kStepper, false, "status: positioning"},
         {"constantSpeed", "ReadStatus", 1, nullptr, nullptr, kStepper, false, "status: constant speed"},
         {"findingHome", "ReadStatus", 2, nullptr, nullptr, kStepper, false, "status: finding home"},
