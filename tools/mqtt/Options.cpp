@@ -128,8 +128,10 @@ void apply(Options& o, const std::string& key, const std::string& value) {
         } catch (const std::invalid_argument& e) {
             throw OptionError(e.what());
         }
-    } else if (key == "rate") o.rateHz = positiveNumber(key, value, false);
-    else if (key == "refresh") o.refreshSeconds = positiveNumber(key, value, true);
+    } else if (key == "rate") {
+        o.rateHz = positiveNumber(key, value, false);
+        if (o.rateHz > 1000) throw OptionError("--rate: at most 1000 polls per second, not " + value);
+    } else if (key == "refresh") o.refreshSeconds = positiveNumber(key, value, true);
     else if (key == "allow-commands") o.allowCommands = flagValue(key, value);
     else if (key == "qos") o.qos = wholeNumber(key, value, 0, 2);
     else if (key == "retain") o.retain = flagValue(key, value);
