@@ -101,6 +101,11 @@ TEST_F(Bridge, ValuesArriveOnTheirTopicsAndFollowTheBoards) {
     EXPECT_TRUE(valueOn("C/encoder", [](const Json& v) { return v == 25; }, before));
     EXPECT_TRUE(valueOn("C/keys", [](const Json& v) { return v == "7"; }, before));
     EXPECT_TRUE(valueOn("A/position", [](const Json& v) { return v == 1234; }, before));
+    // A key byte that is no UTF-8 (junk on a line) is sent as U+FFFD; the bridge goes on.
+    sim->control("key C \xff");
+    EXPECT_TRUE(valueOn("C/keys", [](const Json& v) { return v == "\xef\xbf\xbd"; }, before));
+    sim->control("input C 2 0");
+    EXPECT_TRUE(valueOn("C/input", [](const Json& v) { return v == 0; }, before));
 
     // Published on change only: a second at 10 Hz with nothing changing sends nothing.
     const std::size_t quiet = bus->mark();

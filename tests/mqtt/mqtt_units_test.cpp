@@ -145,6 +145,11 @@ TEST(MqttPayload, HoldsTheValueAndTheTimeInUtc) {
     EXPECT_EQ(valuePayload(true, when), R"({"value":true,"time":"1970-01-02T00:00:01.250Z"})");
 }
 
+TEST(MqttPayload, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+    // A board's text with junk from the line; dump() alone would throw.
+    EXPECT_EQ(payloadText(Json{{"value", std::string("1\xff" "2")}}), "{\"value\":\"1\xef\xbf\xbd" "2\"}");
+}
+
 class MqttBoards : public test::SimTest {};
 
 TEST_F(MqttBoards, ReadsEachMethodOnceAndGivesNumbersAsNumbers) {

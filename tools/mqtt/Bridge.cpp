@@ -37,7 +37,7 @@ std::string valuePayload(const Json& value, std::chrono::system_clock::time_poin
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
-    return Json{{"value", value}, {"time", text}}.dump();
+    return payloadText(Json{{"value", value}, {"time", text}});
 }
 
 Bridge::Bridge(Options options, Kinvora& lib, MqttClient& mqtt)
@@ -193,7 +193,7 @@ void Bridge::runCommands() {
         else if (address.size() != 1) answer = Json{{"error", "'" + address + "' is not a board address (one character, A to z)"}};
         else answer = runCommand(lib_, address, method, m.payload);
         if (lineLostFlag_) lineLost(lostWhy_);
-        const std::string text = answer.dump();
+        const std::string text = payloadText(answer);
         const bool correlated = m.correlation.has_value();
         mqtt_.publish(m.topic + "/result", text, 1, false, m.correlation.value_or(""), correlated);
         if (!m.responseTopic.empty() && m.responseTopic != m.topic + "/result")

@@ -29,6 +29,8 @@ Outcome runMethod(Kinvora& lib, const cli::Method& m, const std::map<std::string
     return outcome;
 }
 
+std::string payloadText(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 Json toJson(const cli::Param& p, const cli::Value& v) {
     switch (p.kind) {
         case cli::Kind::Text: return v.text;

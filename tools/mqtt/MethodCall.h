@@ -30,6 +30,10 @@ struct Outcome {
 // the library refuses; nothing is sent then.
 Outcome runMethod(Kinvora& lib, const cli::Method& m, const std::map<std::string, std::string>& words);
 
+// The payload text of `j`. A board's text is bytes, not always UTF-8 (junk on
+// the line): such bytes become U+FFFD rather than an exception.
+std::string payloadText(const Json& j);
+
 // An output as JSON: numbers as numbers (a position the board wrote as text
 // too), flags as true/false, texts as strings.
 Json toJson(const cli::Param& p, const cli::Value& v);
