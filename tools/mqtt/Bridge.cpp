@@ -93,13 +93,14 @@ void Bridge::lineLost(const std::string& why) {
     lineOpen_ = false;
     lineLostFlag_ = false;
     const std::string state = "closed: " + why;
-    if (state != lineState_) {
+    if (state != lineState_) {  // told once, not at every retry
         lineState_ = state;
         lineStatePublished_ = false;
+        std::cerr << "kinvora-mqtt: line " << lineState_ << "; trying again every " << kLineBackoffMax.count()
+                  << " s at most\n";
     }
-    std::cerr << "kinvora-mqtt: line " << lineState_ << "; trying again in " << lineBackoff_.count() << " s\n";
     lineRetryAt_ = Clock::now() + lineBackoff_;
-    lineBackoff_ = std::min(lineBackoff_ * 2, std::chrono::duration_cast<std::chrono::seconds>(kLineBackoffMax));
+    lineBackoff_ = std::min<std::chrono::seconds>(lineBackoff_ * 2, kLineBackoffMax);
     // No board can answer now.
     for (auto& b : boards_) {
         if (b.answering.value_or(true)) b.statusPublished = false;
