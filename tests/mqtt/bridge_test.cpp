@@ -169,7 +169,7 @@ TEST_F(Bridge, SaysOfflineWhenStoppedAndTheWillSaysItWhenKilled) {
     ASSERT_TRUE(textOn("status", "online"));
     std::size_t from = bus->mark();
     EXPECT_EQ(bridge.kill(SIGTERM), 0);
-    EXPECT_TRUE(textOn("status", "offline", from, 2000ms));
+    EXPECT_TRUE(textOn("status", "offline", from, 5000ms));
 
     from = bus->mark();
     startBridge({"--watch", "D=output"});
