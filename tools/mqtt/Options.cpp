@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <set>
 
@@ -15,42 +16,42 @@ namespace {
 // Each option once: its name (also the config file's key), whether it takes a value, and its help line.
 struct OptionRow {
     const char* name;
-    bool value;
+    const char* value;  // what its value is, as --help names it; null for a switch
     const char* help;
 };
 
 const std::vector<OptionRow>& optionRows() {
     static const std::vector<OptionRow> rows = {
-        {"device", true, "PATH        serial device, tcp://HOST:PORT or rfc2217://HOST:PORT"},
-        {"port", true, "N           port number COM N instead of --device (see kinvora-cli ports)"},
-        {"settings", true, "TEXT    line settings, default 9600,n,8,1"},
-        {"broker", true, "HOST[:PORT] MQTT broker, default localhost:1883 (8883 with TLS)"},
-        {"line", true, "NAME          this line's name in the topics kinvora/NAME/..."},
-        {"watch", true, "SPEC         ADDRESS[:MODEL][@HZ]=QUANTITY[,QUANTITY...]; repeatable"},
-        {"rate", true, "HZ            polls per second of each board, default 2 (at most 1000)"},
-        {"refresh", true, "SECONDS    publish every value again this often, default 60 (0: never)"},
-        {"allow-commands", false, "   run the board methods sent to kinvora/NAME/ADDRESS/cmd/METHOD"},
-        {"qos", true, "0|1|2           quality of service of the values, default 0"},
-        {"retain", false, "           publish the values retained"},
-        {"client-id", true, "ID     MQTT client id, default kinvora-mqtt-NAME"},
-        {"username", true, "NAME    broker user"},
-        {"password", true, "TEXT    broker password (better in the config file: others can read the command line)"},
-        {"cafile", true, "FILE        TLS: CA certificate(s) of the broker"},
-        {"capath", true, "DIR         TLS: folder of CA certificates"},
-        {"certfile", true, "FILE      TLS: this client's certificate"},
-        {"keyfile", true, "FILE       TLS: this client's key"},
-        {"tls-insecure", false, "     TLS: do not check the broker's host name"},
-        {"keepalive", true, "SECONDS  MQTT keep-alive, default 60"},
-        {"config", true, "FILE        read settings from FILE first (key = value lines)"},
-        {"help", false, "               this text"},
-        {"version", false, "            the version"},
+        {"device", "PATH", "serial device, tcp://HOST:PORT or rfc2217://HOST:PORT"},
+        {"port", "N", "port number COM N instead of --device (see kinvora-cli ports)"},
+        {"settings", "TEXT", "line settings, default 9600,n,8,1"},
+        {"broker", "HOST[:PORT]", "MQTT broker, default localhost:1883 (8883 with TLS)"},
+        {"line", "NAME", "this line's name in the topics kinvora/NAME/..."},
+        {"watch", "SPEC", "ADDRESS[:MODEL][@HZ]=QUANTITY[,QUANTITY...]; repeatable"},
+        {"rate", "HZ", "polls per second of each board, default 2 (at most 1000)"},
+        {"refresh", "SECONDS", "publish every value again this often, default 60 (0: never)"},
+        {"allow-commands", nullptr, "run the board methods sent to kinvora/NAME/ADDRESS/cmd/METHOD"},
+        {"qos", "0|1|2", "quality of service of the values, default 0"},
+        {"retain", nullptr, "publish the values retained"},
+        {"client-id", "ID", "MQTT client id, default kinvora-mqtt-NAME"},
+        {"username", "NAME", "broker user"},
+        {"password", "TEXT", "broker password (better in the config file: others can read the command line)"},
+        {"cafile", "FILE", "TLS: CA certificate(s) of the broker"},
+        {"capath", "DIR", "TLS: folder of CA certificates"},
+        {"certfile", "FILE", "TLS: this client's certificate"},
+        {"keyfile", "FILE", "TLS: this client's key"},
+        {"tls-insecure", nullptr, "TLS: do not check the broker's host name"},
+        {"keepalive", "SECONDS", "MQTT keep-alive, default 60"},
+        {"config", "FILE", "read settings from FILE first (key = value lines)"},
+        {"help", nullptr, "this text"},
+        {"version", nullptr, "the version"},
     };
     return rows;
 }
 
 bool isFlag(const std::string& name) {
     for (const auto& r : optionRows())
-        if (name == r.name) return !r.value;
+        if (name == r.name) return r.value == nullptr;
     return false;
 }
 
@@ -154,7 +155,8 @@ std::string lineTopic(const Options& o) { return "kinvora/" + o.line; }
 
 Options parseOptions(int argc, char** argv) {
     std::vector<option> longOptions;
-    for (const auto& r : optionRows()) longOptions.push_back({r.name, r.value ? required_argument : no_argument, nullptr, 0});
+    for (const auto& r : optionRows())
+        longOptions.push_back({r.name, r.value ? required_argument : no_argument, nullptr, 0});
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
     Settings given;
@@ -214,7 +216,10 @@ void printHelp(std::ostream& out) {
            "Publishes the watched quantities of the boards on one line to an MQTT broker,\n"
            "each on kinvora/NAME/ADDRESS/QUANTITY when it changes, as {\"value\": ..., \"time\": ...};\n"
            "runs in the foreground until SIGTERM or SIGINT.\n\noptions:\n";
-    for (const auto& r : optionRows()) out << "  --" << r.name << ' ' << r.help << '\n';
+    for (const auto& r : optionRows()) {
+        const std::string option = std::string("--") + r.name + (r.value ? std::string(" ") + r.value : "");
+        out << "  " << std::left << std::setw(24) << option << ' ' << r.help << '\n';
+    }
     out << "\nMODEL (KRO, VAKT, RUNA, DOMA) picks the reads that differ between models;\n"
            "without one a stepper is read as a KRO. @HZ: this board's own poll rate.\n"
            "\nquantities:\n";
@@ -224,8 +229,7 @@ void printHelp(std::ostream& out) {
         std::string kinds;
         for (Model m : {Model::KRO, Model::VAKT, Model::RUNA, Model::DOMA})
             if (findQuantity(q.name, m)) kinds += std::string(kinds.empty() ? "" : ",") + modelName(m);
-        out << "  " << q.name << std::string(q.name[0] && std::string(q.name).size() < 14 ? 14 - std::string(q.name).size() : 1, ' ')
-            << q.what << " [" << kinds << "]\n";
+        out << "  " << std::left << std::setw(16) << q.name << ' ' << q.what << " [" << kinds << "]\n";
     }
     out << "\ntopics (retained): kinvora/NAME/status online|offline (the will),\n"
            "  kinvora/NAME/device open|closed: WHY, kinvora/NAME/ADDRESS/status ok|no answer\n"
