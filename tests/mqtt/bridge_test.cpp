@@ -194,6 +194,15 @@ TEST_F(Bridge, BrokerRestartIsReconnectedAndTheCurrentValuesPublished) {
     EXPECT_TRUE(valueOn("C/input", [](const Json& v) { return v == 3; }, from));
 }
 
+TEST_F(Bridge, StartedBeforeTheBrokerItConnectsOnceTheBrokerIsUp) {
+    broker.stop();  // as at boot, when the bridge may start first
+    startBridge({"--watch", "D=output"});
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(broker.start());
+    EXPECT_TRUE(textOn("status", "online", 0, 20000ms));
+    EXPECT_TRUE(valueOn("D/output", [](const Json& v) { return v == 0; }, 0, 20000ms));
+}
+
 TEST_F(Bridge, LostLineIsPublishedAndReopened) {
     startBridge({"--watch", "C:RUNA=input"});
     ASSERT_TRUE(textOn("C/status", "ok"));
