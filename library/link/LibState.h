@@ -1,5 +1,6 @@
 #pragma once
 // The serial link's process-wide state, shared by every front object.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,8 @@ struct LibState {
     bool exportMode = false;
     bool stopWait = false;
     bool stopScan = false;
+    // The result of the last transaction as the line gave it (SendCMD).
+    int32_t lastTransaction = 0;
     // Where the traffic goes (the newest front object's handler), or nowhere.
     const TrafficSink* trafficSink = nullptr;
 };

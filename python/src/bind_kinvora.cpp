@@ -122,6 +122,9 @@ void bindKinvora(py::module_& m) {
         .def("Info_GetVersion", &Kinvora::Info_GetVersion)
         .def("Info_GetLibName", &Kinvora::Info_GetLibName)
         .def("Info_GetUpdateDate", &Kinvora::Info_GetUpdateDate)
+        .def("LastTransactionResult", &Kinvora::LastTransactionResult,
+             "The result code of the last transaction as the line gave it: where a read-back "
+             "answers -4, -3 here means no answer in time.")
         .def_property(
             "LibMode", [libMode](const Kinvora& k) { return libMode(static_cast<int32_t>(k.LibMode())); },
             waking(&Kinvora::setLibMode), "0 normal, 1 export (board commands send nothing); other values are ignored.")

@@ -4,7 +4,7 @@
 set -euo pipefail
 build="$1"; python="$2"; pydir="$3"
 prefix="$(mktemp -d)"; trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
+cmake --install "$build" --prefix "$prefix" --component python >/dev/null
 cmake --install "$build" --prefix "$prefix" --component library >/dev/null
 module="$(find "$prefix/$pydir" -maxdepth 1 -name 'vukkinvora*.so' | head -n1)"
 [ -n "$module" ] || { echo "vukkinvora not installed under $prefix/$pydir"; exit 1; }
@@ -12,6 +12,7 @@ module="$(find "$prefix/$pydir" -maxdepth 1 -name 'vukkinvora*.so' | head -n1)"
 lib="$(cd /tmp && env -u LD_LIBRARY_PATH PYTHONPATH="$prefix/$pydir" PYTHONDONTWRITEBYTECODE=1 "$python" -c '
 import vukkinvora, sys
 assert vukkinvora.Kinvora().Info_GetVersion() == "1.1"
+assert vukkinvora.__version__ == "1.1.0"
 print(vukkinvora.__file__)
 for line in open("/proc/self/maps"):
     if "libVukKinvora11" in line:
