@@ -187,7 +187,7 @@ void bindKinvora(py::module_& m) {
         .def_property_readonly("Stepper", &Kinvora::Stepper, "The process's one CStepper.")
         .def_property_readonly("IOController", &Kinvora::IOController, "The process's one CIOController.")
         .def_property("DebugComm", &getDebugComm, &setDebugComm,
-                      "Traffic handler: a callable(strRequest, strAnswer) called after every exchange "
+                      "The traffic handler, a callable(strRequest, strAnswer) called after every exchange "
                       "(on the newest front object only), or None. Its exceptions are reported as "
                       "unraisable and do not reach the transaction.")
         .def("onDebugComm", &setDebugComm, py::arg("handler"), "Sets DebugComm.");

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian packages as the README says (a tree configured for /usr,
-# tests off), runs lintian on them and fails on any error, checks what each
+# Builds the Debian packages from a tree configured for /usr (the build tree
+# itself when it is, else one of its own as the README says), runs lintian on them and fails on any error, checks what each
 # holds and depends on, unpacks them into a scratch root and runs the tools
 # and the Python module from there. Installs nothing on this machine.
 #   check_packages.sh SOURCE-DIR BUILD-DIR
@@ -9,15 +9,19 @@ src="$1"; build="$2"
 tree="$build/package-tree"  # kept, so that a second run only rebuilds what changed
 work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 
-# The main tree's compiler launcher and interpreter, so ccache serves both trees.
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-options=(-DCMAKE_INSTALL_PREFIX=/usr -DKINVORA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-launcher="$(cached CMAKE_CXX_COMPILER_LAUNCHER)"
-[ -n "$launcher" ] && options+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher")
-python="$(cached Python3_EXECUTABLE)"
-[ -n "$python" ] && options+=(-DPython3_EXECUTABLE="$python")
-{ cmake -S "$src" -B "$tree" -G Ninja "${options[@]}" && cmake --build "$tree"; } >"$work/build.log" 2>&1 ||
-    { tail -n 40 "$work/build.log"; exit 1; }
+if [ "$(cached CMAKE_INSTALL_PREFIX)" = /usr ]; then
+    tree="$build"  # already configured for the packages (./test's tree is)
+else
+    # A tree of its own, with the main tree's compiler launcher and interpreter.
+    options=(-DCMAKE_INSTALL_PREFIX=/usr -DKINVORA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    launcher="$(cached CMAKE_CXX_COMPILER_LAUNCHER)"
+    [ -n "$launcher" ] && options+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher")
+    python="$(cached Python3_EXECUTABLE)"
+    [ -n "$python" ] && options+=(-DPython3_EXECUTABLE="$python")
+    { cmake -S "$src" -B "$tree" -G Ninja "${options[@]}" && cmake --build "$tree"; } >"$work/build.log" 2>&1 ||
+        { tail -n 40 "$work/build.log"; exit 1; }
+fi
 (cd "$work" && cpack -G DEB --config "$tree/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) ||
     { cat "$work/cpack.log"; exit 1; }
 
