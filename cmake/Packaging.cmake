@@ -76,9 +76,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/library)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 # Binaries stripped, their debug symbols in <package>-dbgsym.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
-# The library package says which package provides its soname (shlibs), and
-# ldconfig runs through the trigger rather than maintainer scripts.
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_GENERATE_SHLIBS ON)
+# The library package says which package provides its soname (shlibs: only
+# the library has one), and ldconfig runs through the trigger rather than
+# maintainer scripts.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)

@@ -38,13 +38,13 @@ packages=("$lib" libvukkinvora11-dev kinvora-tools python3-vukkinvora)
 [ "$panel" = 1 ] && packages+=(kinvora)
 for p in "${packages[@]}"; do
     check "package $p built" [ -n "$(deb "$p")" ]
-    check "package $p has its debug symbols apart" [ -n "$(find "$work/out" -name "$p-dbgsym_*.ddeb")" ] ||
-        [ "$p" = libvukkinvora11-dev ]
+    [ "$p" = libvukkinvora11-dev ] ||  # headers only: nothing to strip
+        check "package $p has its debug symbols apart" [ -n "$(find "$work/out" -name "$p-dbgsym_*.ddeb")" ]
 done
 [ "$fail" = 0 ] || exit 1
 
 # lintian: every finding is shown, an error fails.
-lintian --fail-on error --no-tag-display-limit "$work"/out/*.deb >"$work/lintian.txt" 2>&1 || {
+lintian --fail-on error --tag-display-limit 0 "$work"/out/*.deb >"$work/lintian.txt" 2>&1 || {
     echo "FAIL: lintian reports errors"; fail=1; }
 grep -v 'running with root privileges' "$work/lintian.txt" || true
 echo "lintian: $(grep -c '^E:' "$work/lintian.txt") errors, $(grep -c '^W:' "$work/lintian.txt") warnings"
