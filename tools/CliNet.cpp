@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
@@ -174,7 +175,9 @@ int cmdScan(Kinvora& lib, const Args& args) {
     if (jsonOutput()) {
         std::vector<std::string> boards;
         for (const auto& a : present) boards.push_back(jsonString(a));
-        printJson(0, JsonObject().raw("boards", jsonArray(boards)).number("elapsed", seconds), lib);
+        // Seconds to the hundredth, as the plain output shows them.
+        const double elapsed = std::round(static_cast<double>(seconds) * 100.0) / 100.0;
+        printJson(0, JsonObject().raw("boards", jsonArray(boards)).number("elapsed", elapsed), lib);
         return 0;
     }
     for (const auto& a : present) std::cout << a << '\n';

@@ -48,6 +48,8 @@ json 1 'o == {"result": -3, "error": "no answer in time"}' --device "$dev" send 
 json 0 'o == {"outputs": {"text": "0000 0101 "}}' --device "$dev" stepper GetBinaryString 5
 json 2 'o["result"] is None and o["errorNumber"] == -2147221501' --device "$dev" stepper SetSlewSpeed A 0 5
 json 0 'o["result"] == 0 and o["outputs"] == {}' --device "$dev" reset485
+json 0 'o["result"] == 0 and o["outputs"]["boards"] == ["A", "B"] and 0 < o["outputs"]["elapsed"] < 120 and round(o["outputs"]["elapsed"], 2) == o["outputs"]["elapsed"]' \
+    --device "$dev" scan
 json 0 'o["version"].count(".") == 2 and o["library"].startswith("VukKinvora")' --version
 json 0 'len(o["ports"]) == 16 and o["ports"][0]["source"] == "environment" and isinstance(o["devices"], list)' \
     --device "$dev" ports
