@@ -39,12 +39,12 @@ packages=("$lib" libvukkinvora11-dev kinvora-tools python3-vukkinvora)
 for p in "${packages[@]}"; do
     check "package $p built" [ -n "$(deb "$p")" ]
     [ "$p" = libvukkinvora11-dev ] ||  # headers only: nothing to strip
-        check "package $p has its debug symbols apart" [ -n "$(find "$work/out" -name "$p-dbgsym_*.ddeb")" ]
+        check "package $p has its debug symbols apart" [ -n "$(find "$work/out" -maxdepth 1 -name "$p-dbgsym_*.ddeb")" ]
 done
 [ "$fail" = 0 ] || exit 1
 
 # lintian: every finding is shown, an error fails.
-lintian --fail-on error --tag-display-limit 0 "$work"/out/*.deb >"$work/lintian.txt" 2>&1 || {
+lintian --fail-on error --tag-display-limit 0 "$work"/out/*.deb "$work"/out/*.ddeb >"$work/lintian.txt" 2>&1 || {
     echo "FAIL: lintian reports errors"; fail=1; }
 grep -v 'running with root privileges' "$work/lintian.txt" || true
 echo "lintian: $(grep -c '^E:' "$work/lintian.txt") errors, $(grep -c '^W:' "$work/lintian.txt") warnings"
@@ -73,6 +73,8 @@ check "library: the shared object in the multiarch folder" has "$lib" "^\./usr/l
 check "library: shlibs name the package" grep -q "libVukKinvora11 $(cut -d. -f1-2 <<<"$version") $lib" <<<"$(control "$lib" shlibs)"
 check "library: ldconfig by trigger" grep -qx 'activate-noawait ldconfig' <<<"$(control "$lib" triggers)"
 check "library: no maintainer scripts" bash -c "! dpkg-deb -I '$(deb "$lib")' | grep -qE ' post(inst|rm) '"
+check "dbgsym: md5sums name the package's own files" bash -c \
+    "dpkg-deb -I '$(find "$work/out" -maxdepth 1 -name "$lib-dbgsym_*.ddeb")' md5sums | grep -qE '^[0-9a-f]{32}  usr/lib/debug/\.build-id/'"
 check "library: no headers" bash -c "! dpkg-deb -c '$(deb "$lib")' | grep -q include/"
 check "dev: the headers" has libvukkinvora11-dev '/usr/include/kinvora/SerialDevices\.h$'
 check "dev: the version header" has libvukkinvora11-dev '/usr/include/kinvora/Version\.h$'
