@@ -117,11 +117,11 @@ public:
         pump_.deliverPending();
     }
 
-    // Closes the port and ends the run at once (the simulator follows its stdin).
+    // Closes the port and ends the run at once, the simulator with it.
     [[noreturn]] void finish(QProcess& sim) {
         LibObject().setCOMPortOpen(false);
         kinvora::setEventPump(nullptr);
-        sim.closeWriteChannel();
+        sim.terminate();
         sim.waitForFinished(2000);
         std::fflush(stdout);
         std::_Exit(0);

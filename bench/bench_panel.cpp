@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
                 failures, sendCpu, sendWall, 1000.0 * sendWall / sends);
     std::printf("last answer:   \"%s\"\n", qPrintable(txtCMDRx->text()));
     kinvora::setEventPump(nullptr);
-    sim.closeWriteChannel();
+    sim.terminate();
     sim.waitForFinished(2000);
     std::fflush(stdout);
     std::_Exit(failures == 0 ? 0 : 1);

@@ -4,7 +4,8 @@ set -euo pipefail
 
 KINVORA_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
                   qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev clang libclang-rt-14-dev python3-serial pybind11-dev python3-pybind11 python3-dev python3-pytest ser2net
-                  libmosquitto-dev mosquitto mosquitto-clients nlohmann-json3-dev)
+                  libmosquitto-dev mosquitto mosquitto-clients nlohmann-json3-dev
+                  lintian python3-mypy)
 
 install_missing_packages() {
     local missing=()
@@ -22,7 +23,8 @@ install_missing_packages() {
 # configure_tree DIR [cmake options...]
 configure_tree() {
     local dir="$1"; shift
-    cmake -S "$KINVORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    # Configured for /usr, as the Debian packages are: the package test uses this tree.
+    cmake -S "$KINVORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr "$@" >/dev/null
 }
 
 # build_tree DIR [cmake options...]: configure, then build everything

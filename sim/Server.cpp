@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -252,7 +253,13 @@ void Server::run(int controlFd, std::function<void(const std::string&)> reply) {
         if (controlFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP))) {
             char buf[512];
             ssize_t n = ::read(controlFd, buf, sizeof buf);
-            if (n <= 0) break;  // stdin closed: the simulator ends
+            // Closed: no more control lines, but the boards stay on the line
+            // until the simulator is stopped (a script that runs it in the background).
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) {
+                controlFd = -1;
+                continue;
+            }
             controlBuffer.append(buf, static_cast<std::size_t>(n));
             for (auto nl = controlBuffer.find('\n'); nl != std::string::npos; nl = controlBuffer.find('\n')) {
                 std::string line = controlBuffer.substr(0, nl);
@@ -301,6 +308,12 @@ void Server::start() {
         looping_ = true;
     }
     thread_ = std::thread([this] { run(); });
+}
+
+void Server::stopSoon() noexcept {
+    stopping_ = true;
+    char b = 1;
+    (void)!::write(wakeWrite_, &b, 1);
 }
 
 void Server::stop() {

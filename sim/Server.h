@@ -71,12 +71,15 @@ public:
 
     const std::string& slavePath() const { return slavePath_; }
 
-    // Runs on this thread until stop(), or until `controlFd` (a stdin of
-    // control lines) reaches end of file. Replies to control lines go to `reply`.
+    // Runs on this thread until stop() or stopSoon(), reading control lines
+    // from `controlFd` (a stdin) until it reaches end of file; the net keeps
+    // running after that. Replies to control lines go to `reply`.
     void run(int controlFd = -1, std::function<void(const std::string&)> reply = {});
     // Runs on a thread of its own.
     void start();
     void stop();
+    // Asks run() to end; safe in a signal handler.
+    void stopSoon() noexcept;
 
     // Hands a control line to the loop (thread-safe); returns the loop's reply
     // (empty when done, else an error text).

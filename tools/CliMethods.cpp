@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "CliOutput.h"
+
 namespace kinvora::cli {
 
 namespace {
@@ -74,6 +76,21 @@ std::string shown(const Param& p, const Value& v) {
 
 namespace {
 
+// An output as a JSON value: numbers and flags as such, texts as strings.
+std::string jsonValue(const Param& p, const Value& v) {
+    switch (p.kind) {
+        case Kind::Text: return jsonString(v.text);
+        case Kind::Int16: return std::to_string(v.i16);
+        case Kind::Int32: return std::to_string(v.i32);
+        case Kind::Bool: return v.flag ? "true" : "false";
+        case Kind::Number:
+            // A position the board gave is a number; a text is shown as given.
+            if (const auto n = parseNumber(v.number.toText())) return jsonNumber(*n);
+            return jsonString(v.number.toText());
+    }
+    return "null";
+}
+
 const char* kindText(Kind kind) {
     switch (kind) {
         case Kind::Text: return "text";
@@ -88,7 +105,7 @@ const char* kindText(Kind kind) {
 int groupUsage(const char* group, const std::vector<Method>& methods) {
     std::cerr << "usage: kinvora-cli " << group << " METHOD [ARGS...]\n"
               << "  arguments in the method's order, outputs left out; missing trailing ones take their defaults\n"
-              << "  prints the result code ('empty' when nothing was sent), then the outputs as name=value\n"
+              << "  prints the result code ('empty' when nothing was sent), then, when it is 0, the outputs as name=value\n"
               << "  (kinvora-cli help METHOD shows a method's arguments, defaults and outputs)\n"
               << "methods:\n";
     for (const auto& m : methods) std::cerr << "  " << synopsis(m) << '\n';
@@ -145,18 +162,21 @@ void describe(std::ostream& out, const Method& m) {
         out << '\n';
         return;
     }
-    out << ", then name=value of:\n";
+    out << ", then, when it is 0, name=value of:\n";
     for (const auto& p : m.outputs)
         out << "  " << std::left << std::setw(static_cast<int>(width)) << p.name << "  " << kindText(p.kind) << '\n';
 }
 
 int runMethod(const char* group, const std::vector<Method>& methods, Kinvora& lib, const Args& args) {
-    if (args.empty()) return groupUsage(group, methods);
+    if (args.empty()) {
+        std::cerr << "kinvora-cli: " << group << " needs a method name\n";
+        return groupUsage(group, methods);
+    }
     const Method* method = nullptr;
     for (const auto& m : methods)
         if (args[0] == m.name) method = &m;
     if (!method) {
-        std::cerr << group << ": unknown method '" << args[0] << "'\n";
+        std::cerr << "kinvora-cli: " << group << ": unknown method '" << args[0] << "'\n";
         return groupUsage(group, methods);
     }
     const Method& m = *method;
@@ -167,21 +187,36 @@ int runMethod(const char* group, const std::vector<Method>& methods, Kinvora& li
         result = m.run(call);
         outputs = call.outputs();
     } catch (const UsageError& e) {
-        std::cerr << group << ' ' << m.name << ": " << e.what() << "\nusage: kinvora-cli " << group << ' '
-                  << synopsis(m) << '\n';
+        std::cerr << "kinvora-cli: " << group << ' ' << m.name << ": " << e.what() << "\nusage: kinvora-cli " << group
+                  << ' ' << synopsis(m) << '\n';
         return 2;
     } catch (const Error& e) {
         return reportError(e);
     }
-    if (m.local) {
+    // Outputs only when the board answered: a failed read-back's are no values.
+    const bool answered = m.local || result.value_or(0) == 0;
+    if (jsonOutput()) {
+        JsonObject reply;
+        if (!m.local) {
+            if (result) reply.integer("result", *result);
+            else reply.null("result");
+        }
+        if (answered) {
+            JsonObject values;
+            for (std::size_t i = 0; i < m.outputs.size(); ++i) values.raw(m.outputs[i].name, jsonValue(m.outputs[i], outputs[i]));
+            reply.raw("outputs", values.str());
+        } else reply.text("error", failureText(*result, &lib));
+        std::cout << reply.str() << '\n';
+    } else if (m.local) {
         for (std::size_t i = 0; i < m.outputs.size(); ++i) std::cout << shown(m.outputs[i], outputs[i]) << '\n';
-        return 0;
+    } else {
+        if (result) std::cout << *result << '\n';
+        else std::cout << "empty\n";
+        if (answered)
+            for (std::size_t i = 0; i < m.outputs.size(); ++i)
+                std::cout << m.outputs[i].name << '=' << shown(m.outputs[i], outputs[i]) << '\n';
     }
-    if (result) std::cout << *result << '\n';
-    else std::cout << "empty\n";
-    for (std::size_t i = 0; i < m.outputs.size(); ++i)
-        std::cout << m.outputs[i].name << '=' << shown(m.outputs[i], outputs[i]) << '\n';
-    return result.value_or(0) == 0 ? 0 : reportResult(*result);
+    return answered ? 0 : reportResult(*result, &lib);
 }
 
 }  // namespace kinvora::cli

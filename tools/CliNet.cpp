@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CliCommands.h"
+#include "CliOutput.h"
 
 namespace kinvora::cli {
 
@@ -114,35 +118,38 @@ private:
 
 }  // namespace
 
+// With --json: {"result": code or null, ...fields on success, "error" otherwise}.
+static void printJson(const Result& code, JsonObject fields, const Kinvora& lib) {
+    JsonObject reply;
+    if (code) reply.integer("result", *code);
+    else reply.null("result");
+    if (code.value_or(0) == 0) reply.raw("outputs", fields.str());
+    else reply.text("error", failureText(*code, &lib));
+    std::cout << reply.str() << '\n';
+}
+
 int cmdReset232(Kinvora& lib, const Args& args) {
-    if (args.size() > 1) {
-        std::cerr << "usage: kinvora-cli reset232 [FIRST]\n";
-        return 2;
-    }
+    if (args.size() > 1) return usageError("reset232 takes at most one first address: reset232 [FIRST]");
     // Ctrl-C ends the wait for the chain's returned address.
     InterruptPump pump(lib);
     std::string last;
     const Result code = args.empty() ? lib.RS232_ResetBoards(last) : lib.RS232_ResetBoards(last, args[0]);
-    if (code.value_or(0) != 0) return reportResult(*code);
-    std::cout << last << '\n';
+    if (jsonOutput()) printJson(code, JsonObject().text("strLastDevAddress", last), lib);
+    if (code.value_or(0) != 0) return reportResult(*code, &lib);
+    if (!jsonOutput()) std::cout << last << '\n';
     return 0;
 }
 
 int cmdReset485(Kinvora& lib, const Args& args) {
-    if (!args.empty()) {
-        std::cerr << "usage: kinvora-cli reset485\n";
-        return 2;
-    }
+    if (!args.empty()) return usageError("reset485 takes no arguments, not '" + args[0] + "'");
     const Result code = lib.RS485_ResetBoardsEx();
-    if (code.value_or(0) != 0) return reportResult(*code);
+    if (jsonOutput()) printJson(code, JsonObject(), lib);
+    if (code.value_or(0) != 0) return reportResult(*code, &lib);
     return 0;
 }
 
 int cmdScan(Kinvora& lib, const Args& args) {
-    if (!args.empty()) {
-        std::cerr << "usage: kinvora-cli scan\n";
-        return 2;
-    }
+    if (!args.empty()) return usageError("scan takes no arguments, not '" + args[0] + "'");
     InterruptPump pump(lib);
     std::shared_ptr<TerminalProgress> progress;
     if (::isatty(STDERR_FILENO)) {
@@ -163,11 +170,22 @@ int cmdScan(Kinvora& lib, const Args& args) {
     }
     // Only a stopped scan leaves the list empty.
     if (list.Count() == 0) {
+        if (jsonOutput()) std::cout << JsonObject().null("result").text("error", "scan stopped").str() << '\n';
         std::cerr << "scan stopped\n";
         return 1;
     }
+    std::vector<std::string> present;
     for (const auto& [address, value] : list.entries())
-        if (value == "PRESENT") std::cout << address << '\n';
+        if (value == "PRESENT") present.push_back(address);
+    if (jsonOutput()) {
+        std::vector<std::string> boards;
+        for (const auto& a : present) boards.push_back(jsonString(a));
+        // Seconds to the hundredth, as the plain output shows them.
+        const double elapsed = std::round(static_cast<double>(seconds) * 100.0) / 100.0;
+        printJson(0, JsonObject().raw("boards", jsonArray(boards)).number("elapsed", elapsed), lib);
+        return 0;
+    }
+    for (const auto& a : present) std::cout << a << '\n';
     std::cout << std::fixed << std::setprecision(2) << seconds << '\n';
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Transaction.h"
 #include "kinvora/CIOController.h"
 #include "kinvora/CStepper.h"
+#include "kinvora/Version.h"
 
 namespace kinvora {
 
@@ -15,9 +16,9 @@ using link::host;
 using link::state;
 
 namespace {
-constexpr int kVersionMajor = 1;
-constexpr int kVersionMinor = 1;
-constexpr int kVersionRevision = 0;
+constexpr int kVersionMajor = KINVORA_VERSION_MAJOR;
+constexpr int kVersionMinor = KINVORA_VERSION_MINOR;
+constexpr int kVersionRevision = KINVORA_VERSION_PATCH;
 constexpr const char* kUpdateDate = "26 Jannuary, 2009";
 
 // What every front object of the process shares above the serial link: the
@@ -67,6 +68,8 @@ std::string Kinvora::Info_GetVersion() const {
     if (kVersionRevision != 0) v += "." + std::to_string(kVersionRevision);
     return v;
 }
+
+int32_t Kinvora::LastTransactionResult() const { return state().lastTransaction; }
 
 std::string Kinvora::Info_GetLibName() const { return link::kProductName; }
 std::string Kinvora::Info_GetUpdateDate() const { return kUpdateDate; }

@@ -1,5 +1,6 @@
 #pragma once
 // The serial link's process-wide state, shared by every front object.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,8 @@ struct LibState {
     // Bytes thrown away since start because they came after their
     // transaction had given up (late replies, the tail of an overlong one).
     unsigned long long lateBytesDiscarded = 0;
+    // The result of the last transaction as the line gave it (SendCMD).
+    int32_t lastTransaction = 0;
     // Where the traffic goes (the newest front object's handler), or nowhere.
     const TrafficSink* trafficSink = nullptr;
 };

@@ -10,8 +10,11 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "DeviceErrors.h"
+#include "PortMap.h"
+#include "kinvora/Error.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +33,10 @@ DeviceRoots& roots() {
 PortLostHandler& lostHandler() {
     static PortLostHandler h;
     return h;
+}
+PortMapFiles& mapFiles() {
+    static PortMapFiles f;
+    return f;
 }
 std::map<int, std::string>& mapping() {
     static std::map<int, std::string> m;
@@ -126,24 +133,70 @@ DeviceRoots GetDeviceRoots() {
     return roots();
 }
 
+PortMapFiles GetPortMapFiles() {
+    PortMapFiles files;
+    {
+        std::lock_guard lock(stateMutex());
+        files = mapFiles();
+    }
+    if (files.system.empty()) files.system = link::kSystemPortMap;
+    if (files.user.empty()) files.user = link::defaultUserPortMap();
+    return files;
+}
+
+void SetPortMapFiles(const PortMapFiles& files) {
+    std::lock_guard lock(stateMutex());
+    mapFiles() = files;
+}
+
+void SavePortMapping(int port, const std::string& device) {
+    if (port < 1 || port > 32767)
+        throw Error(serial_error::kInvalidPortNumber, "VukKinvora:[SavePortMapping]", "Invalid port number");
+    const PortMapFiles files = GetPortMapFiles();
+    if (files.user.empty())
+        throw Error(75, "VukKinvora:[SavePortMapping]", "No home folder to keep the port mapping in.");
+    link::writePortMapping(files.user, port, device);
+}
+
 void SetPortDevice(int port, const std::string& device) {
     std::lock_guard lock(stateMutex());
     if (device.empty()) mapping().erase(port);
     else mapping()[port] = device;
 }
 
-std::string MappedPortDevice(int port) {
-    std::lock_guard lock(stateMutex());
-    auto it = mapping().find(port);
-    return it == mapping().end() ? std::string() : it->second;
+namespace {
+
+// The mapping of `port`: this process's, else the user's file, else the system's.
+std::optional<PortReach> mappingOf(int port) {
+    {
+        std::lock_guard lock(stateMutex());
+        if (auto it = mapping().find(port); it != mapping().end()) return PortReach{it->second, PortSource::Program, ""};
+    }
+    // The files are read anew each time: another program may have changed them.
+    const PortMapFiles files = GetPortMapFiles();
+    for (const auto& [file, source] : {std::pair{files.user, PortSource::UserFile},
+                                       std::pair{files.system, PortSource::SystemFile}}) {
+        const auto map = link::readPortMap(file);
+        if (auto it = map.find(port); it != map.end()) return PortReach{it->second, source, file};
+    }
+    return std::nullopt;
 }
 
-std::string PortDevice(int port) {
+}  // namespace
+
+PortReach LookUpPort(int port) {
     const std::string var = "KINVORA_COM" + std::to_string(port);
-    if (const char* dev = std::getenv(var.c_str()); dev && *dev) return dev;
-    if (std::string mapped = MappedPortDevice(port); !mapped.empty()) return mapped;
-    return "/dev/ttyS" + std::to_string(port - 1);
+    if (const char* dev = std::getenv(var.c_str()); dev && *dev) return {dev, PortSource::Environment, "$" + var};
+    if (auto mapped = mappingOf(port)) return *mapped;
+    return {"/dev/ttyS" + std::to_string(port - 1), PortSource::Default, ""};
 }
+
+std::string MappedPortDevice(int port) {
+    const auto mapped = mappingOf(port);
+    return mapped ? mapped->device : std::string();
+}
+
+std::string PortDevice(int port) { return LookUpPort(port).device; }
 
 void SetPortLostHandler(PortLostHandler handler) {
     std::lock_guard lock(stateMutex());

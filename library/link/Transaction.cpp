@@ -49,6 +49,7 @@ int32_t SendCMD(const std::string& CMDDevAdd, const std::string& CMDId, const st
         return 0;
     }();
     line.release(request, answer);
+    state().lastTransaction = result;
     return result;
 }
 

@@ -81,13 +81,16 @@ frmConnectionSettings::frmConnectionSettings(QWidget* owner) : DialogPattern(own
     cmdMapPort_->setAutoDefault(false);
     cmdMapPort_->setEnabled(cmbDevice_->isEnabled());
     connect(cmdMapPort_, &QPushButton::clicked, this, [this] { mapSelectedPort(); });
+    cmdUnmapPort_ = new QPushButton(QStringLiteral("&Remove mapping"), frame1);
+    cmdUnmapPort_->setObjectName(QStringLiteral("cmdUnmapPort"));
+    cmdUnmapPort_->setAutoDefault(false);
+    connect(cmdUnmapPort_, &QPushButton::clicked, this, [this] { unmapSelectedPort(); });
     mapRow->addWidget(label6);
     mapRow->addWidget(cmbDevice_, 1);
     mapRow->addWidget(cmdMapPort_);
+    mapRow->addWidget(cmdUnmapPort_);
     f1->addLayout(mapRow);
-    connect(cmbCOMPort_, &QComboBox::currentIndexChanged, this, [this] {
-        lblPortDevice_->setText(cmbCOMPort_->currentData(Qt::ToolTipRole).toString());
-    });
+    connect(cmbCOMPort_, &QComboBox::currentIndexChanged, this, [this] { showSelectedReach(); });
     root->addWidget(frame1);
 
     auto* frame2 = frame(this, "Frame2");
@@ -129,7 +132,7 @@ frmConnectionSettings::frmConnectionSettings(QWidget* owner) : DialogPattern(own
     // Load: port 1, RS232, first address "a".
     showReach();
     cmbCOMPort_->setCurrentIndex(0);
-    lblPortDevice_->setText(cmbCOMPort_->currentData(Qt::ToolTipRole).toString());
+    showSelectedReach();
     opt_[0]->setChecked(true);
     cmbFirstAddress_->setCurrentIndex(cmbFirstAddress_->findText(QStringLiteral("a")));
 }
@@ -158,16 +161,31 @@ void frmConnectionSettings::showOptionWeights() {
     }
 }
 
+std::optional<QString> frmConnectionSettings::pending(int port) const {
+    if (!pendingMaps_.contains(port)) return std::nullopt;
+    return pendingMaps_.value(port);
+}
+
 void frmConnectionSettings::showReach() {
     for (int i = 0; i < cmbCOMPort_->count(); ++i)
-        cmbCOMPort_->setItemData(i, PortReach(i + 1, pendingMaps_.value(i + 1)), Qt::ToolTipRole);
+        cmbCOMPort_->setItemData(i, PortReach(i + 1, pending(i + 1)), Qt::ToolTipRole);
+    showSelectedReach();
+}
+
+void frmConnectionSettings::showSelectedReach() {
     lblPortDevice_->setText(cmbCOMPort_->currentData(Qt::ToolTipRole).toString());
+    cmdUnmapPort_->setEnabled(PortMapped(cmbCOMPort_->currentIndex() + 1, pending(cmbCOMPort_->currentIndex() + 1)));
 }
 
 void frmConnectionSettings::mapSelectedPort() {
     const QString device = cmbDevice_->currentData().toString();
     if (device.isEmpty()) return;
     pendingMaps_[cmbCOMPort_->currentIndex() + 1] = device;
+    showReach();
+}
+
+void frmConnectionSettings::unmapSelectedPort() {
+    pendingMaps_[cmbCOMPort_->currentIndex() + 1] = QStringLiteral("");  // empty: removed on OK
     showReach();
 }
 

@@ -2,6 +2,8 @@
 // Asks for the serial port, the connection mode and the first board's address.
 #include <QMap>
 
+#include <optional>
+
 #include "shell/DialogPattern.h"
 
 class QComboBox;
@@ -32,12 +34,17 @@ private:
     // Writes beside every "COM n" the device it reaches.
     void showReach();
     void mapSelectedPort();
+    void unmapSelectedPort();
+    void showSelectedReach();
+    // The mapping chosen for `port` in this showing, if any (empty: removed).
+    std::optional<QString> pending(int port) const;
 
     QWidget* owner_;
     QComboBox* cmbCOMPort_;
     QLabel* lblPortDevice_;
     QComboBox* cmbDevice_;
     QPushButton* cmdMapPort_;
+    QPushButton* cmdUnmapPort_;
     QMap<int, QString> pendingMaps_;  // port -> device, stored on OK
     QComboBox* cmbFirstAddress_;
     QRadioButton* opt_[2];

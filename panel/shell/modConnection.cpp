@@ -53,15 +53,32 @@ void takeChoice(const ConnectionView::Choice& c) {
 }  // namespace
 
 void LoadPortMapping() {
-    for (int n = 1; n <= kPortCount; ++n)
-        kinvora::SetPortDevice(n, ReadIniValue(SettingsFile(), QStringLiteral("Serial"), portKey(n), QString())
-                                      .trimmed().toStdString());
+    for (int n = 1; n <= kPortCount; ++n) {
+        const QString older =
+            ReadIniValue(SettingsFile(), QStringLiteral("Serial"), portKey(n), QString()).trimmed();
+        if (older.isEmpty()) continue;
+        bool moved = false;
+        try {
+            if (kinvora::LookUpPort(n).source != kinvora::PortSource::UserFile)
+                kinvora::SavePortMapping(n, older.toStdString());
+            moved = true;
+        } catch (const kinvora::Error&) {
+            // Kept in settings.ini for the next try; the file is not writable now.
+        }
+        if (moved) WriteIniValue(SettingsFile(), QStringLiteral("Serial"), portKey(n), QString());
+    }
 }
 
-void MapPortToDevice(int port, const QString& device) {
-    if (port < 1 || port > kPortCount) return;
-    kinvora::SetPortDevice(port, device.trimmed().toStdString());
-    WriteIniValue(SettingsFile(), QStringLiteral("Serial"), portKey(port), device.trimmed());
+bool MapPortToDevice(int port, const QString& device) {
+    if (port < 1 || port > kPortCount) return false;
+    try {
+        kinvora::SavePortMapping(port, device.trimmed().toStdString());
+        return true;
+    } catch (const kinvora::Error& e) {
+        SetMsgBar(QStringLiteral("The port mapping was not stored."), QString::fromStdString(e.description()),
+                  true, true, TimeOfDaySeconds(), 5000);
+        return false;
+    }
 }
 
 std::vector<FoundDevice> FoundDevices() {
@@ -72,10 +89,11 @@ std::vector<FoundDevice> FoundDevices() {
     return out;
 }
 
-QString PortReach(int port, const QString& pending) {
+QString PortReach(int port, const std::optional<QString>& pending) {
     const QString var = QStringLiteral("KINVORA_COM") + QString::number(port);
     QString device = qEnvironmentVariable(var.toLatin1().constData());
-    if (device.isEmpty()) device = pending;
+    if (device.isEmpty() && pending && !pending->isEmpty()) device = *pending;
+    if (device.isEmpty() && pending && pending->isEmpty()) device = QStringLiteral("/dev/ttyS%1").arg(port - 1);
     if (device.isEmpty()) device = QString::fromStdString(kinvora::PortDevice(port));
     if (device.contains(QStringLiteral("://"))) return device;  // a remote port
     if (!QFileInfo::exists(device)) return QStringLiteral("not present");
@@ -86,6 +104,11 @@ QString PortReach(int port, const QString& pending) {
             QString::fromStdString(d.path) == device)
             return QString::fromStdString(kinvora::DeviceLabel(d));
     return device;
+}
+
+bool PortMapped(int port, const std::optional<QString>& pending) {
+    if (pending) return !pending->isEmpty();
+    return !kinvora::MappedPortDevice(port).empty();
 }
 
 ConnectionSetup::~ConnectionSetup() { kinvora::SetPortLostHandler(nullptr); }

@@ -44,13 +44,16 @@ void ReportPortError();
 // The notice for a port whose device went away while open (adapter unplugged).
 void ReportPortLost(const QString& device);
 
-// Port numbers mapped to devices: settings.ini, section Serial, keys COM1 to
-// COM16 (a /dev/serial/by-id path where there is one). $KINVORA_COM<n> wins.
+// Port numbers mapped to devices: the library's port mapping file, shared
+// with kinvora-cli and Python (a /dev/serial/by-id path where there is one).
+// $KINVORA_COM<n> wins.
 inline constexpr int kPortCount = 16;
-// Hands every stored mapping to the library.
+// Moves a mapping an older panel kept in settings.ini (section Serial, keys
+// COM1 to COM16) into the mapping file, once; the file's own mapping wins.
 void LoadPortMapping();
-// Maps `port` to `device` (empty: no mapping) in the library and the file.
-void MapPortToDevice(int port, const QString& device);
+// Maps `port` to `device` (empty: removes the mapping) in the mapping file.
+// False, with the reason on the message bar, when the file cannot be written.
+bool MapPortToDevice(int port, const QString& device);
 
 // A serial device found on this machine, as the connection dialog offers it.
 struct FoundDevice {
@@ -59,5 +62,7 @@ struct FoundDevice {
 };
 std::vector<FoundDevice> FoundDevices();
 // What "COM n" reaches: the device with its description, or "not present".
-// `pending` is a mapping chosen but not stored yet.
-QString PortReach(int port, const QString& pending = QString());
+// `pending` is a mapping chosen but not stored yet (empty: to be removed).
+QString PortReach(int port, const std::optional<QString>& pending = std::nullopt);
+// Whether port `port` is mapped (in the file or, when given, pending).
+bool PortMapped(int port, const std::optional<QString>& pending = std::nullopt);

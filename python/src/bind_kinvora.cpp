@@ -123,6 +123,9 @@ void bindKinvora(py::module_& m) {
         .def("Info_GetVersion", &Kinvora::Info_GetVersion)
         .def("Info_GetLibName", &Kinvora::Info_GetLibName)
         .def("Info_GetUpdateDate", &Kinvora::Info_GetUpdateDate)
+        .def("LastTransactionResult", &Kinvora::LastTransactionResult,
+             "The result code of the last transaction as the line gave it: where a read-back "
+             "answers -4, -3 here means no answer in time.")
         .def_property(
             "LibMode", [libMode](const Kinvora& k) { return libMode(static_cast<int32_t>(k.LibMode())); },
             waking(&Kinvora::setLibMode), "0 normal, 1 export (board commands send nothing); other values are ignored.")
@@ -188,7 +191,7 @@ void bindKinvora(py::module_& m) {
         .def_property_readonly("Stepper", &Kinvora::Stepper, "The process's one CStepper.")
         .def_property_readonly("IOController", &Kinvora::IOController, "The process's one CIOController.")
         .def_property("DebugComm", &getDebugComm, &setDebugComm,
-                      "Traffic handler: a callable(strRequest, strAnswer) called after every exchange "
+                      "The traffic handler, a callable(strRequest, strAnswer) called after every exchange "
                       "(on the newest front object only), or None. Its exceptions are reported as "
                       "unraisable and do not reach the transaction.")
         .def("onDebugComm", &setDebugComm, py::arg("handler"), "Sets DebugComm.");

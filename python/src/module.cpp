@@ -5,6 +5,7 @@
 #include "kinvora/Enums.h"
 #include "kinvora/Error.h"
 #include "kinvora/Kinvora.h"
+#include "kinvora/Version.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ PYBIND11_MODULE(vukkinvora, m) {
 
     py::exec(kPythonPart, m.attr("__dict__"));
     m.attr("kErrorBase") = kinvora::kErrorBase;
+    m.attr("__version__") = KINVORA_VERSION_STRING;
 
     // Raised library errors become vukkinvora.Error with the same three fields.
     static py::handle errorType = m.attr("Error");

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "SimOnCom1.h"
+#include "kinvora/SerialDevices.h"
 #include "shell/QtEventPump.h"
 #include "shell/RunState.h"
 #include "shell/Settings.h"
@@ -32,9 +33,13 @@ public:
         ResetRunState();
         gMsgBar = MsgBarInfo{};
         SetSettingsFile(dir_.filePath(QStringLiteral("settings.ini")));
+        // The port mapping files of this run alone.
+        kinvora::SetPortMapFiles({dir_.filePath(QStringLiteral("etc-ports.conf")).toStdString(),
+                                  dir_.filePath(QStringLiteral("kinvora/ports.conf")).toStdString()});
         kinvora::setEventPump(&pump_);
     }
     ~RunScope() {
+        kinvora::SetPortMapFiles({});
         kinvora::setEventPump(nullptr);
         SetSettingsFile(QString());
     }

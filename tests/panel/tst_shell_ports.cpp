@@ -1,8 +1,11 @@
-// Real serial ports in the panel: the port numbers mapped to devices in
-// settings.ini, the connection dialog showing what each number reaches and
-// mapping one to a device found, and a port that vanishes while polling.
+// Real serial ports in the panel: the port numbers mapped to devices in the
+// mapping file every program shares, the connection dialog showing what each
+// number reaches, mapping one to a device found and removing a mapping, an
+// older mapping in settings.ini moved to the file, and a port that vanishes
+// while polling.
 #include <QComboBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -28,6 +31,17 @@ class TestPorts : public QObject {
     fs::path tree;
 
     QString label() { return child<QLabel>(&panel->main(), "lblInfoConnection")->text(); }
+    // kinvora-cli as this user runs it: the same mapping file, no $KINVORA_COM1.
+    QString cli(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", run->folder());
+        env.remove("KINVORA_COM1");
+        p.setProcessEnvironment(env);
+        p.start(KINVORA_CLI_EXE, args);
+        if (!p.waitForFinished(30000)) return "(kinvora-cli did not finish)";
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
     static QString byIdPath(const fs::path& tree) {
         return QString::fromStdString((tree / "dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0").string());
     }
@@ -89,13 +103,62 @@ private slots:
         QCOMPARE(reach4After, adapter);
         QCOMPARE(selected, adapter);
         // OK stored the stable path and opened the port through it.
-        QCOMPARE(ReadIniValue(run->settings(), "Serial", "COM4", ""), byIdPath(tree));
+        QCOMPARE(QString::fromStdString(kinvora::LookUpPort(4).device), byIdPath(tree));
+        QVERIFY(kinvora::LookUpPort(4).source == kinvora::PortSource::UserFile);
         QCOMPARE(ReadIniValue(run->settings(), "Serial", "COMPort", ""), QString("4"));
-        QCOMPARE(ReadIniValue(run->settings(), "Serial", "COM5", ""), QString("/nonexistent/ttyUSB7"));
+        // The older mapping in settings.ini moved to the file.
+        QCOMPARE(QString::fromStdString(kinvora::MappedPortDevice(5)), QString("/nonexistent/ttyUSB7"));
+        QCOMPARE(ReadIniValue(run->settings(), "Serial", "COM5", ""), QString());
+        // kinvora-cli, run by this user, shows and uses the mapping made in the dialog.
+        const QString ports = cli({"ports"});
+        QVERIFY2(ports.contains(QString("COM4  %1  (mapped in ").arg(byIdPath(tree))), qPrintable(ports));
+        QVERIFY2(ports.contains("COM5  /nonexistent/ttyUSB7  (not present, mapped in "), qPrintable(ports));
         QCOMPARE(label(), QString("COM4 (Open), RS232, a"));
         std::string answer;
         QCOMPARE(LibObject().SendCMDEx("a", "X", "", answer), 0);
         QCOMPARE(panel->keys(), QStringList({"a", "b"}));
+    }
+
+    void dialogRemovesAMapping() {
+        kinvora::SavePortMapping(3, byIdPath(tree).toStdString());
+        kinvora::SavePortMapping(7, "/dev/ttyUSB9");
+        QString before, after;
+        bool enabledMapped = false, enabledAfter = true, enabledUnmapped = true;
+        onModal<frmConnectionSettings>([&](frmConnectionSettings* d) {
+            auto* port = child<QComboBox>(d, "cmbCOMPort");
+            auto* remove = child<QPushButton>(d, "cmdUnmapPort");
+            port->setCurrentIndex(1);  // COM 2: not mapped, nothing to remove
+            enabledUnmapped = remove->isEnabled();
+            port->setCurrentIndex(2);
+            enabledMapped = remove->isEnabled();
+            before = child<QLabel>(d, "lblPortDevice")->text();
+            remove->click();
+            enabledAfter = remove->isEnabled();
+            after = child<QLabel>(d, "lblPortDevice")->text();
+            child<QPushButton>(d, "cmdCancel")->click();
+        });
+        panel->main().toolbarButton(ToolbarAction::Initialize)->trigger();
+        ProcessStep();
+        QVERIFY(!enabledUnmapped);
+        QVERIFY(enabledMapped);
+        QVERIFY(!enabledAfter);
+        QCOMPARE(before, QString::fromStdString((tree / "dev/ttyUSB0").string()) + " (FTDI FT232R USB UART)");
+        QCOMPARE(after, QString("not present"));  // back to /dev/ttyS2, not in the tree
+        // Cancelled: the file still holds it.
+        QCOMPARE(QString::fromStdString(kinvora::MappedPortDevice(3)), byIdPath(tree));
+
+        onModal<frmConnectionSettings>([&](frmConnectionSettings* d) {
+            child<QComboBox>(d, "cmbCOMPort")->setCurrentIndex(2);
+            child<QPushButton>(d, "cmdUnmapPort")->click();
+            child<QComboBox>(d, "cmbCOMPort")->setCurrentIndex(0);
+            child<QPushButton>(d, "cmdOK")->click();
+        });
+        panel->main().toolbarButton(ToolbarAction::Initialize)->trigger();
+        ProcessStep();
+        QCOMPARE(QString::fromStdString(kinvora::MappedPortDevice(3)), QString());
+        QCOMPARE(QString::fromStdString(kinvora::MappedPortDevice(7)), QString("/dev/ttyUSB9"));  // left alone
+        const QString ports = cli({"ports"});
+        QVERIFY2(ports.contains(QRegularExpression("COM3  /dev/ttyS2  \\((not present, )?default\\)")), qPrintable(ports));
     }
 
     void storedMappingIsUsedNextRun() {
@@ -110,6 +173,9 @@ private slots:
         ProcessStep();
         QCOMPARE(reach6, QString::fromStdString((tree / "dev/ttyUSB0").string()) + " (FTDI FT232R USB UART)");
         QCOMPARE(label(), QString("COM6 (Open), RS232, a"));
+        // Moved once into the mapping file, where every program finds it.
+        QCOMPARE(ReadIniValue(run->settings(), "Serial", "COM6", ""), QString());
+        QCOMPARE(QString::fromStdString(kinvora::MappedPortDevice(6)), byIdPath(tree));
         QCOMPARE(panel->keys(), QStringList({"a", "b"}));
     }
 

@@ -27,6 +27,7 @@ class Sim:
 
     def close(self):
         self.proc.stdin.close()
+        self.proc.terminate()  # the simulator outlives its stdin
         try:
             self.proc.wait(timeout=10)
         except subprocess.TimeoutExpired:

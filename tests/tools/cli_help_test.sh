@@ -81,4 +81,14 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" --component tools >/dev/null
 check "the completion script is installed" \
     cmp "$src/tools/kinvora-cli.bash" "$prefix/share/bash-completion/completions/kinvora-cli"
+
+# The manual page comes from the same rows: every method, with its arguments.
+"$cli" __man >"$work/man.1"
+for m in $stepper $io; do
+    check "kinvora-cli(1) describes $m" grep -q "^\.B $m\b" "$work/man.1"
+done
+check "kinvora-cli(1) renders" bash -c "man -l '$work/man.1' 2>/dev/null | grep -q 'GoToPosition \[strDevAddress\] \[vPosition\]'"
+for o in $("$cli" --help | grep -oE -- '--[a-z]+' | sort -u); do
+    check "kinvora-cli(1) lists $o" grep -qF -- "\\-\\-${o#--}" "$work/man.1"
+done
 exit $fail

@@ -12,9 +12,10 @@ control "key B 42"
 expect 0 '^strBufferKeysPressed=42$' '' -- --device "$dev" io GetKeyboardBuffer B 16
 expect 0 '^0$' '^> AE -2147438648<LF>$' -- --device "$dev" --trace io SetEncoderPosition A -2147438648
 expect 0 '^lngPosition=-2147438648$' '' -- --device "$dev" io GetEncoderPosition
-# DOMA has no encoder: the read fails with -4, the output shows its neutral value.
-expect 1 '^lngPosition=0$' '^error n\. -4$' -- --device "$dev" io GetEncoderPosition B
-expect 1 '^-4$' '^error n\. -4$' -- --device "$dev" io GetEncoderSpeed B
+# DOMA has no encoder: the read fails with -4 and says why; no output is shown.
+expect 1 '^-4$' '^error n\. -4: the answer could not be read$' -- --device "$dev" io GetEncoderPosition B
+grep -q 'lngPosition' "$work/out" && { echo "FAIL: a failed read-back printed its output"; fail=1; }
+expect 1 '^-4$' '^error n\. -4: the answer could not be read$' -- --device "$dev" io GetEncoderSpeed B
 # Argument errors: number, source and description.
 expect 2 '' '^error -2147221501 \(vukIOCLib\.Buzzer\): The parameter <intTime> is out of range' \
     -- --device "$dev" io Buzzer A 0

@@ -9,7 +9,7 @@ expect 0 "^  COM1  $dev  \(from KINVORA_COM1\)$" '' -- --device "$dev" ports
 expect 0 '^  COM5  /dev/ttyS4  \((not present, )?default\)$' '' -- --device "$dev" ports
 expect 0 '^Serial devices found:$' '' -- ports
 expect 0 '^  COM16 ' '' -- ports
-expect 2 '' 'usage: kinvora-cli ports' -- ports extra
+expect 2 '' "^kinvora-cli: ports takes no arguments, not 'extra'$" -- ports extra
 export KINVORA_COM5=/nonexistent/ttyUSB9
 expect 0 '^  COM5  /nonexistent/ttyUSB9  \(not present, from KINVORA_COM5\)$' '' -- ports
 export KINVORA_COM5=tcp://localhost:4001

@@ -8,18 +8,21 @@ huge=99999999999999999999999999999999
 long="$(head -c 100000 /dev/zero | tr '\0' 7)"
 
 # Options.
-expect 2 '' 'usage' -- --port "$huge" send A V
-expect 2 '' 'usage' -- --port "" send A V
-expect 2 '' 'usage' -- --port -1 send A V
-expect 2 '' 'usage' -- --port 0 send A V
-expect 2 '' 'usage' -- --port 32768 send A V
-expect 2 '' 'usage' -- --port 1junk send A V
-expect 2 '' 'usage' -- --port "$long" send A V
-expect 2 '' 'usage' -- --device
-expect 2 '' 'usage' -- --device "$dev" --settings
-expect 2 '' 'usage' -- --trace
-expect 2 '' 'usage' -- --device "$dev" ""
-expect 2 '' 'usage' -- --device "$dev" --bogus x send A V
+expect 2 '' "^kinvora-cli: --port must be 1 to 16, not '$huge'$" -- --port "$huge" send A V
+expect 2 '' "^kinvora-cli: --port must be 1 to 16, not ''$" -- --port "" send A V
+expect 2 '' "^kinvora-cli: --port must be 1 to 16, not '-1'$" -- --port -1 send A V
+expect 2 '' "^kinvora-cli: --port must be 1 to 16, not '0'$" -- --port 0 send A V
+expect 2 '' "^kinvora-cli: --port must be 1 to 16, not '32768'$" -- --port 32768 send A V
+expect 2 '' "^kinvora-cli: --port must be 1 to 16, not '17'$" -- --port=17 send A V
+expect 2 '' "^kinvora-cli: --port must be 1 to 16, not '1junk'$" -- --port 1junk send A V
+expect 2 '' '^kinvora-cli: --port must be 1 to 16' -- --port "$long" send A V
+expect 2 '' '^kinvora-cli: option --device needs a value$' -- --device
+expect 2 '' '^kinvora-cli: option --settings needs a value$' -- --device "$dev" --settings
+expect 2 '' '^kinvora-cli: no command given$' -- --trace
+expect 2 '' "^kinvora-cli: unknown command ''$" -- --device "$dev" ""
+expect 2 '' "^kinvora-cli: unknown option '--bogus'$" -- --device "$dev" --bogus x send A V
+expect 2 '' "^kinvora-cli: unknown option '-x'$" -- -x send A V
+expect 2 '' '^kinvora-cli: --device and --port name the port twice' -- --device "$dev" --port 2 send A V
 expect 3 '' 'cannot open the port' -- --device "$dev" --settings "" send A V
 expect 3 '' 'cannot open the port' -- --device "$dev" --settings "$huge,n,8,1" send A V
 expect 3 '' 'cannot open the port' -- --device "$dev" --settings "9600,n,8,1,,,,,," send A V
@@ -27,14 +30,14 @@ expect 3 '' 'cannot open the port' -- --device "$dev" --settings "$long" send A 
 expect 3 '' 'cannot open the port' -- --device "/nonexistent/$long" send A V
 
 # Commands and their arguments.
-expect 2 '' 'usage' -- --device "$dev" send
-expect 2 '' 'usage' -- --device "$dev" send A
-expect 2 '' 'usage' -- --device "$dev" reset232 A B
+expect 2 '' '^kinvora-cli: send needs an address and a command' -- --device "$dev" send
+expect 2 '' '^kinvora-cli: send needs an address and a command' -- --device "$dev" send A
+expect 2 '' '^kinvora-cli: reset232 takes at most one first address' -- --device "$dev" reset232 A B
 expect 2 '' 'strFirstDevAddress' -- --device "$dev" reset232 ""
 expect 2 '' 'strFirstDevAddress' -- --device "$dev" reset232 "$long"
-expect 2 '' 'usage' -- --device "$dev" reset485 ""
-expect 2 '' 'usage' -- --device "$dev" scan "$huge"
-expect 2 '' 'usage' -- --device "$dev" stepper
+expect 2 '' "^kinvora-cli: reset485 takes no arguments, not ''$" -- --device "$dev" reset485 ""
+expect 2 '' "^kinvora-cli: scan takes no arguments, not '$huge'$" -- --device "$dev" scan "$huge"
+expect 2 '' '^kinvora-cli: stepper needs a method name$' -- --device "$dev" stepper
 expect 2 '' 'unknown method' -- --device "$dev" stepper ""
 expect 2 '' 'not a whole number' -- --device "$dev" stepper SetSlewSpeed A 0 "$huge"
 expect 2 '' 'not a whole number' -- --device "$dev" stepper SetSlewSpeed A 0 -
@@ -49,7 +52,7 @@ expect 2 '' '^error 13 ' -- --device "$dev" stepper GoToPosition A nan
 expect 2 '' '^error -2147221502 ' -- --device "$dev" stepper GoToPosition A "$huge"
 expect 2 '' '^error 6 ' -- --device "$dev" stepper MoveAtConstantSpeed A 0 -2147483648
 expect 2 '' 'too many arguments' -- --device "$dev" stepper Kill ""
-expect 2 '' 'usage' -- --device "$dev" io
+expect 2 '' '^kinvora-cli: io needs a method name$' -- --device "$dev" io
 expect 2 '' "unknown method ''" -- --device "$dev" io ""
 expect 2 '' 'not a whole number' -- --device "$dev" io GetAnalogInput B "$huge"
 expect 2 '' 'not a whole number' -- --device "$dev" io GetAnalogInput B ""

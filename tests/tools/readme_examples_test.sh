@@ -10,7 +10,9 @@ work="$(mktemp -d)"
 fail=0
 export PATH="$(dirname "$cli"):$(dirname "$sim"):$PATH"
 link="$work/com1"  # the README's /tmp/kinvora-com1, private to this run
-local_text() { sed "s|/tmp/kinvora-com1|$link|g"; }
+# The port mapping the examples make goes to this run's own file.
+export XDG_CONFIG_HOME="$work/config"
+local_text() { sed "s|/tmp/kinvora-com1|$link|g; s|/home/me/.config|$XDG_CONFIG_HOME|g"; }
 
 # The simulator exactly as the README starts it.
 simline="$(grep -o 'kinvora-sim --net rs232 [^`]*' "$readme" | head -n1 | local_text)"
@@ -47,6 +49,17 @@ while IFS= read -r line; do
 done <"$work/console"
 run_block
 [ "$commands" -ge 6 ] || { echo "FAIL: only $commands commands found in README.md"; fail=1; }
+
+# The background script (```bash): run as written, in its own files.
+awk '/^```bash$/ {on=1; next} /^```$/ {on=0} on' "$readme" |
+    sed "s|/tmp/kinvora-com1|$work/bg-com1|g; s|/tmp/kinvora-ctl|$work/bg-ctl|g; s|/tmp/kinvora-sim.out|$work/bg-sim.out|g" \
+    >"$work/background.sh"
+grep -q 'kinvora-sim .*&$\|kinvora-sim .*\\$' "$work/background.sh" || { echo "FAIL: no background script in README.md"; fail=1; }
+if ! timeout 60 bash -e "$work/background.sh" >"$work/bg.out" 2>&1; then
+    echo "FAIL: the README's background script failed: $(cat "$work/bg.out")"; fail=1
+fi
+grep -qx 'intInputState=5' "$work/bg.out" || { echo "FAIL: background script printed: $(cat "$work/bg.out")"; fail=1; }
+[ ! -e "$work/bg-com1" ] && [ ! -e "$work/bg-ctl" ] || { echo "FAIL: the background simulator left its files"; fail=1; }
 
 # The CMake example: its two files, built against the installed library.
 prefix="$work/prefix"

@@ -8,6 +8,7 @@
 // empty Result when nothing was sent (export mode). Argument errors are raised
 // as kinvora::Error before anything is sent. Read methods set their outputs to
 // neutral values before sending and fill them only on result 0.
+#include "kinvora/Export.h"
 #include <cstdint>
 #include <string>
 
@@ -15,7 +16,7 @@
 
 namespace kinvora {
 
-class CIOController {
+class KINVORA_API CIOController {
 public:
     CIOController() = default;
 

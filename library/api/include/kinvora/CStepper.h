@@ -12,6 +12,7 @@
 // -1) and fill them only when the result is 0; any failure, also a closed
 // port, comes back as -4 from them. Optional outputs are pointers that may be
 // left null.
+#include "kinvora/Export.h"
 #include <cstdint>
 #include <string>
 
@@ -20,7 +21,7 @@
 
 namespace kinvora {
 
-class CStepper {
+class KINVORA_API CStepper {
 public:
     CStepper() = default;
 

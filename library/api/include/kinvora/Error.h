@@ -1,6 +1,7 @@
 #pragma once
 // The one exception type that leaves the library: a number, a source and a
 // description, as errors of an object interface carry them.
+#include "kinvora/Export.h"
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -10,7 +11,7 @@ namespace kinvora {
 // Base of the interface errors; argument errors add the 1-based argument position.
 inline constexpr int32_t kErrorBase = -2147221504;
 
-class Error : public std::runtime_error {
+class KINVORA_API Error : public std::runtime_error {
 public:
     Error(int32_t number, std::string source, std::string description)
         : std::runtime_error(source + ": " + description),

@@ -1,12 +1,13 @@
 #pragma once
 // How the library lets its client's event loop run while it waits.
+#include "kinvora/Export.h"
 #include <chrono>
 
 namespace kinvora {
 
 using Clock = std::chrono::steady_clock;
 
-class EventPump {
+class KINVORA_API EventPump {
 public:
     virtual ~EventPump() = default;
 
@@ -21,7 +22,7 @@ public:
 
 // Installs the process-wide pump (nullptr: the library's own poll()-based wait,
 // with no client events). The pump must outlive its installation.
-void setEventPump(EventPump* pump);
-EventPump* eventPump();
+KINVORA_API void setEventPump(EventPump* pump);
+KINVORA_API EventPump* eventPump();
 
 }  // namespace kinvora

@@ -1,6 +1,7 @@
 #pragma once
 // The library's front object. All front objects of a process share one port,
 // one line-free flag, one library mode and one pair of command objects.
+#include "kinvora/Export.h"
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,7 @@ using Result = std::optional<int32_t>;
 // Traffic echo: the request as written and the answer, both escaped.
 using DebugCommHandler = std::function<void(std::string& strRequest, std::string& strAnswer)>;
 
-class Kinvora {
+class KINVORA_API Kinvora {
 public:
     Kinvora();
     ~Kinvora();
@@ -82,6 +83,11 @@ public:
     // had given up (late replies, the rest of an overlong reply).
     unsigned long long LateBytesDiscarded() const;
 
+    // The result code of the last transaction as the line gave it. A read-back
+    // answers -4 for any failure; this tells "no answer in time" (-3), "port
+    // not open" (-1) or "line busy" (-2) from an answer that could not be read.
+    int32_t LastTransactionResult() const;
+
     std::shared_ptr<CStepper> Stepper();
     std::shared_ptr<CIOController> IOController();
 
@@ -95,8 +101,8 @@ private:
 
 // The About window is the client's: register what `Kinvora::About` shows.
 // Without a handler the About text goes to stderr.
-void setAboutHandler(std::function<void()> handler);
+KINVORA_API void setAboutHandler(std::function<void()> handler);
 // The About text of the library (name, version, date).
-std::string aboutText();
+KINVORA_API std::string aboutText();
 
 }  // namespace kinvora

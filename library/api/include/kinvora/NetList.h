@@ -1,5 +1,6 @@
 #pragma once
 // Ordered text-to-text dictionary with case-sensitive keys, in order of adding.
+#include "kinvora/Export.h"
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace kinvora {
 
-class NetList {
+class KINVORA_API NetList {
 public:
     std::size_t Count() const { return entries_.size(); }
     bool Exists(const std::string& key) const { return find(key) != nullptr; }

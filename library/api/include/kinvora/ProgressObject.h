@@ -1,9 +1,11 @@
 #pragma once
 // A progress display the net scan drives: three numeric properties.
 
+#include "kinvora/Export.h"
+
 namespace kinvora {
 
-class ProgressObject {
+class KINVORA_API ProgressObject {
 public:
     virtual ~ProgressObject() = default;
     virtual float Max() const = 0;

@@ -4,6 +4,7 @@
 // a text. Numbers print with the standard number-to-text conversion; a text
 // takes part in comparisons and arithmetic through its numeric value, and a
 // text that is not a number raises the type-mismatch error (13).
+#include "kinvora/Export.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,15 +23,15 @@ inline constexpr const char* kOverflowText = "Overflow";
 // The value of a decimal number text: optional blanks, an optional sign,
 // digits with an optional decimal point and exponent, optional blanks.
 // Empty when the text is not such a number ("", "12abc", "1,5").
-std::optional<double> parseNumber(std::string_view text);
+KINVORA_API std::optional<double> parseNumber(std::string_view text);
 
 // The standard number-to-text conversion: whole numbers without a fraction
 // ("2000", "-5"), others with up to 15 significant digits ("0.5", "1234.25"),
 // very large or small magnitudes in exponent form ("1E+20"); "." is the
 // decimal point whatever the locale.
-std::string numberToText(double value);
+KINVORA_API std::string numberToText(double value);
 
-class Variant {
+class KINVORA_API Variant {
 public:
     enum class Kind { Empty, Number, Text };
 
@@ -57,7 +58,7 @@ public:
 
     // Equal when both hold the same kind and value, or when one holds a
     // number and the other a text that reads as the same number.
-    friend bool operator==(const Variant& a, const Variant& b);
+    friend KINVORA_API bool operator==(const Variant& a, const Variant& b);
 
 private:
     Kind kind_ = Kind::Empty;
