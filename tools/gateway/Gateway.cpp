@@ -224,6 +224,7 @@ bool Gateway::handle(Client& client, std::string body) {
         return true;
     }
     Request request;
+    bool wellFormed = true;
     request.kind = kind;
     request.arrived = Clock::now();
     switch (kind) {
@@ -232,12 +233,12 @@ bool Gateway::handle(Client& client, std::string body) {
             request.frame = r.text();
             request.waitAnswer = r.u8() != 0;
             request.timeout = r.f32();
-            if (request.frame.empty() || request.frame.back() != '\n') r = wire::Reader("");
+            wellFormed = !request.frame.empty() && request.frame.back() == '\n';
             break;
         case wire::Kind::Reset232:
             request.seq = r.u32();
             request.frame = r.text();
-            if (request.frame.size() != 1) r = wire::Reader("");
+            wellFormed = request.frame.size() == 1;
             break;
         case wire::Kind::Reset485:
         case wire::Kind::Scan: request.seq = r.u32(); break;
@@ -250,9 +251,9 @@ bool Gateway::handle(Client& client, std::string body) {
         case wire::Kind::Watch:
             client.watching = true;
             return true;
-        default: r = wire::Reader(""); break;
+        default: wellFormed = false; break;
     }
-    if (!r.complete()) {
+    if (!wellFormed || !r.complete()) {
         drop(client, "a malformed request");
         return false;
     }
