@@ -2,7 +2,8 @@
 #   libvukkinvora11      the shared library           (component library)
 #   libvukkinvora11-dev  headers, CMake package, .pc  (component development)
 #   kinvora              the panel, desktop entry, icon (component panel)
-#   kinvora-tools        kinvora-cli, its completion, kinvora-sim (component tools)
+#   kinvora-tools        kinvora-cli, its completion, kinvora-sim, kinvora-gateway with its
+#                        man page and systemd unit (component tools)
 # `cpack -G DEB` in the build folder writes them.
 
 install(TARGETS kinvora-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
