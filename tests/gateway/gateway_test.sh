@@ -3,7 +3,7 @@
 # checking every answer against what it set, so an answer crossed between
 # programs fails the test.
 #   gateway_test.sh CASE SIM CLI GATEWAY CLIENT [DIRECTORY OF THE PYTHON MODULE]
-# CASE: sharing | reset | lost | garbage | access
+# CASE: sharing | reset | scan | lost | device | garbage | access
 set -uo pipefail
 case="$1"; gateway="$4"; client="$5"; pymodule="${6:-}"
 here="$(dirname "$0")"
@@ -11,6 +11,7 @@ case "$case" in
     sharing) net=(--net rs232 --boards KRO,RUNA,KRO,RUNA,KRO) ;;
     reset|garbage|access) net=(--net rs232 --boards KRO,RUNA,KRO) ;;
     scan|lost) net=(--net rs485 --boards A=KRO,c=RUNA) ;;
+    device) line="$(mktemp -u /tmp/kinvora-gateway-line-XXXXXX)"; net=(--net rs485 --boards A=KRO,c=RUNA --link "$line") ;;
     *) echo "unknown case $case"; exit 2 ;;
 esac
 source "$here/../tools/cli_test_lib.sh" "$2" "$3" "${net[@]}"
@@ -19,7 +20,7 @@ gw=""; helpers=()
 trap 'kill $gw "${helpers[@]}" $pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
 start_gateway() {
-    "$gateway" --device "$dev" --socket "$sock" 2>>"$work/gateway.err" &
+    "$gateway" --device "${line:-$dev}" --socket "$sock" 2>>"$work/gateway.err" &
     gw=$!
     for _ in $(seq 200); do [ -S "$sock" ] && return; sleep 0.05; done
     echo "FAIL: the gateway made no socket: $(cat "$work/gateway.err")"; exit 1
@@ -122,6 +123,26 @@ lost)
     all_pass $s
     cat "$work/s.out"
     expect 0 '^vCurrentPosition=99$' '' -- --device "$shared" stepper ReadPosition A
+    ;;
+device)
+    # The device goes away (an adapter pulled out): every program gets -1;
+    # it comes back under the same name, and the gateway serves it again.
+    expect 0 '^0$' '' -- --device "$shared" stepper SetOrigin A 5
+    control "fault hangup 1"
+    expect 0 '^0$' '' -- --device "$shared" stepper SetOrigin A 6
+    sleep 0.5
+    expect 1 '' 'error n. -1' -- --device "$shared" send A Z
+    "$client" "$shared" stepper A 1 >"$work/a.out" 2>&1 && { echo "FAIL: a lost line worked"; fail=1; }
+    kill $pid; wait $pid 2>/dev/null
+    "$2" "${net[@]}" <&9 >"$work/sim.out" &
+    pid=$!
+    for _ in $(seq 60); do
+        "$3" --device "$shared" send A Z >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    expect 0 '^vCurrentPosition=0$' '' -- --device "$shared" stepper ReadPosition A
+    grep -q "lost" "$work/gateway.err" || { echo "FAIL: the gateway did not see the line go"; fail=1; }
+    rm -f "$line"
     ;;
 garbage)
     expect 0 '^D$' '' -- --device "$shared" reset232
