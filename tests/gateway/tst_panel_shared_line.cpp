@@ -64,7 +64,9 @@ private slots:
             ++polls;
         }
         for (QProcess* p : {&io, &stepper}) {
-            QVERIFY(p->waitForFinished(30000));
+            // The panel's event pump may have seen it end already.
+            if (p->state() != QProcess::NotRunning) QVERIFY(p->waitForFinished(30000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
             const QString said = QString::fromUtf8(p->readAll());
             QVERIFY2(p->exitCode() == 0, qPrintable(said));
         }
