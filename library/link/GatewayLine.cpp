@@ -225,10 +225,8 @@ wire::Outcome GatewayLine::run(uint32_t seq, const std::string& request, double 
                     const int32_t number = r.i32();
                     std::string source = r.text();
                     std::string description = r.text();
-                    if (of != seq) {  // the gateway hangs up on us, and says why
-                        drop();
-                        throw Error(number, source, description);
-                    }
+                    if (of != 0 && of != seq) break;  // of a request we gave up on
+                    if (of == 0) drop();              // the gateway hangs up on us, and says why
                     throw Error(number, source, description);
                 }
                 case wire::Kind::Progress: {

@@ -106,9 +106,10 @@ scan)
     grep -Eq 'busy [1-9]' "$work/a.out" || { echo "FAIL: the scan did not hold the line"; fail=1; }
     ;;
 lost)
-    # A program killed while its transaction waits for an answer that never
-    # comes (no board has address q): the line goes on for the others.
-    "$client" "$shared" hold q 2 & h=$!
+    # A program killed while its transaction waits (a minute) for an answer
+    # that never comes (no board has address q): the gateway gives the
+    # transaction up, and the line goes on for the others at once.
+    "$client" "$shared" hold q 60 & h=$!
     sleep 0.5
     kill -9 $h; wait $h 2>/dev/null
     expect 0 '^0$' '' -- --device "$shared" stepper SetOrigin A 99

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 
@@ -117,12 +118,16 @@ void Gateway::drainIdlePort() {
     }
 }
 
-void Gateway::deliverPending() { pollOnce(-1, 0); }
+void Gateway::deliverPending() {
+    pollOnce(-1, 0);
+    if (abandon_ && running_ != 0) throw RunAbandoned{};
+}
 
 void Gateway::waitUntil(int fd, Clock::time_point deadline) {
     const auto left = ceil<milliseconds>(deadline - Clock::now()).count();
     const int timeout = static_cast<int>(std::clamp<long long>(left, 0, 60000));
     pollOnce(fd, timeout);
+    if (abandon_ && running_ != 0) throw RunAbandoned{};
 }
 
 int Gateway::msUntilExpiry() const {
@@ -157,9 +162,10 @@ void Gateway::pollOnce(int portFd, int timeoutMs) {
     const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
     if (ready > 0) {
         if (fds[0].revents) {
+            char byte;
+            while (::read(stopFd_, &byte, 1) == 1) {}
             stopping_ = true;
-            // A reset or scan in progress ends at its next look at the flag.
-            link::state().stopScan = true;
+            abandon_ = true;
         }
         if (fds[1].revents & POLLIN) accept();
         for (std::size_t i = 0; i < owners.size(); ++i) {
@@ -282,9 +288,9 @@ void Gateway::hangUp(uint32_t number, const std::string& why) {
                                     .message();
         [[maybe_unused]] auto sent = ::send(client.fd, bye.data(), bye.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
-    // A reset or scan of a program that went away ends at its next look at the
-    // stop flag; a transaction just runs out, and the line is free after it.
-    if (running_ == number) link::state().stopScan = true;
+    // Nobody waits for the routine of a program that went away: it ends at its
+    // next wait, and the line is free for the others at once.
+    if (running_ == number) abandon_ = true;
     ::close(client.fd);
     clients_.erase(it);
     turns_.erase(std::remove(turns_.begin(), turns_.end(), number), turns_.end());
@@ -355,6 +361,7 @@ void Gateway::runNextTurn() {
     if (!it->second->requests.empty()) turns_.push_back(number);
 
     running_ = number;
+    abandon_ = false;
     runningSeq_ = request.seq;
     runningProgram_ = it->second->program;
     traffic_.clear();
@@ -369,8 +376,16 @@ void Gateway::runNextTurn() {
                       .text(e.source())
                       .text(e.description())
                       .message();
+    } catch (const RunAbandoned&) {
+        // The reply it waited for may still come: the next frame waits for quiet.
+        auto& host = link::host();
+        const double waited = request.kind == wire::Kind::Send ? request.timeout : 1.0;
+        host.settleSeconds = std::max(host.settleSeconds, host.settleAfter(std::isfinite(waited) ? waited : 1.0));
+        std::cerr << "kinvora-gateway: the routine of client " << number << " given up: "
+                  << (stopping_ ? "stopping" : "the program went away") << "\n";
     }
     running_ = 0;
+    abandon_ = false;
     outcome.seq = request.seq;
     outcome.traffic = std::move(traffic_);
     traffic_.clear();

@@ -26,6 +26,10 @@ struct Request {
     Clock::time_point arrived;
 };
 
+// Thrown out of the library's wait when nobody wants the running routine any
+// more; the line is freed on the way out (LineHold).
+struct RunAbandoned {};
+
 struct Client {
     uint32_t number = 0;
     int fd = -1;
@@ -90,6 +94,9 @@ private:
     std::deque<uint32_t> turns_;  // programs with a request waiting, in the order they are served
     // The routine on the line.
     uint32_t running_ = 0;
+    // The running routine's program went away, or the gateway is stopping:
+    // the routine is given up at its next wait.
+    bool abandon_ = false;
     uint32_t runningSeq_ = 0;
     std::string runningProgram_;
     std::vector<wire::Exchange> traffic_;
