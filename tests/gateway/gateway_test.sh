@@ -3,14 +3,14 @@
 # checking every answer against what it set, so an answer crossed between
 # programs fails the test.
 #   gateway_test.sh CASE SIM CLI GATEWAY CLIENT [DIRECTORY OF THE PYTHON MODULE]
-# CASE: sharing | reset | scan | lost | device | garbage | access
+# CASE: sharing | reset | scan | lost | device | garbage | access | lines
 set -uo pipefail
 case="$1"; gateway="$4"; client="$5"; pymodule="${6:-}"
 here="$(dirname "$0")"
 case "$case" in
     sharing) net=(--net rs232 --boards KRO,RUNA,KRO,RUNA,KRO) ;;
     reset|garbage|access) net=(--net rs232 --boards KRO,RUNA,KRO) ;;
-    scan|lost) net=(--net rs485 --boards A=KRO,c=RUNA) ;;
+    scan|lost|lines) net=(--net rs485 --boards A=KRO,c=RUNA) ;;
     device) line="$(mktemp -u /tmp/kinvora-gateway-line-XXXXXX)"; net=(--net rs485 --boards A=KRO,c=RUNA --link "$line") ;;
     *) echo "unknown case $case"; exit 2 ;;
 esac
@@ -185,6 +185,25 @@ PY
     cat "$work/b.out"
     kill -0 $gw 2>/dev/null || { echo "FAIL: the gateway died of garbage"; fail=1; }
     expect 0 '^D$' '' -- --device "$shared" reset232
+    ;;
+lines)
+    # Two lines from one gateway, each on its own socket under
+    # $XDG_RUNTIME_DIR/kinvora, named by port number.
+    mkfifo "$work/ctl2"; exec 8<>"$work/ctl2"
+    "$2" --net rs485 --boards B=RUNA <&8 >"$work/sim2.out" & helpers+=($!)
+    for _ in $(seq 100); do [ -s "$work/sim2.out" ] && break; sleep 0.05; done
+    kill $gw; wait $gw 2>/dev/null
+    KINVORA_COM3="$dev" KINVORA_COM4="$(head -n1 "$work/sim2.out")" XDG_RUNTIME_DIR="$work" \
+        "$gateway" --port 3 --port 4 2>>"$work/gateway.err" &
+    gw=$!
+    for _ in $(seq 200); do [ -S "$work/kinvora/COM3.sock" ] && [ -S "$work/kinvora/COM4.sock" ] && break; sleep 0.05; done
+    expect 0 '^A$' '' -- --device "kinvora://$work/kinvora/COM3.sock" scan
+    expect 0 '^0$' '' -- --device "kinvora://$work/kinvora/COM4.sock" io SetOutput B 9
+    expect 0 '^intOutState=9$' '' -- --device "kinvora://$work/kinvora/COM4.sock" io GetOutput B
+    kill $gw; wait $gw; code=$?
+    [ $code = 0 ] || { echo "FAIL: the gateway of two lines ended with $code"; fail=1; }
+    [ -e "$work/kinvora/COM3.sock" ] || [ -e "$work/kinvora/COM4.sock" ] && { echo "FAIL: sockets left behind"; fail=1; }
+    exit $fail
     ;;
 access)
     # Who may open the ports (the group dialout) may use the line; nobody else.

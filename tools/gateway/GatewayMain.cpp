@@ -173,7 +173,13 @@ int main(int argc, char** argv) {
     std::vector<pid_t> children;
     for (const Line& line : options.lines) {
         const pid_t pid = ::fork();
-        if (pid == 0) ::_exit(serveLine(line, socketFor(line), options));
+        if (pid == 0) {
+            // Its own stop pipe: a byte meant for the parent is not taken here.
+            ::close(stopPipe[0]);
+            ::close(stopPipe[1]);
+            if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) ::_exit(3);
+            ::_exit(serveLine(line, socketFor(line), options));
+        }
         if (pid > 0) children.push_back(pid);
     }
     int worst = 0;
