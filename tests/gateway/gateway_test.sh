@@ -230,6 +230,8 @@ access)
     fi
     ;;
 esac
-kill $gw 2>/dev/null; wait $gw 2>/dev/null
+kill $gw 2>/dev/null; wait $gw; code=$?
+# Stopped by the signal it ends cleanly (under the sanitizers: with no report).
+[ $code = 0 ] || { echo "FAIL: the gateway ended with $code: $(cat "$work/gateway.err")"; fail=1; }
 [ -e "$sock" ] && { echo "FAIL: the stopped gateway left its socket"; fail=1; }
 exit $fail
