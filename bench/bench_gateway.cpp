@@ -157,39 +157,52 @@ int main(int argc, char** argv) {
                                  "A=KRO,B=KRO,C=KRO,D=KRO,E=KRO,F=KRO,G=KRO,H=KRO", "--baud", std::to_string(baud)},
                                 &simOut, &simIn);
         const std::string pty = readLine(simOut);
-        const Figures direct = driveMany(pty, 1, seconds);
+        // The direct line is measured half before and half after the
+        // gateway's turn, so that a change in the machine's load weighs on
+        // both sides alike.
+        Figures direct = driveMany(pty, 1, seconds / 2);
 
         int gwOut, gwIn;
         const pid_t gateway = spawn({KINVORA_GATEWAY_EXE, "--device", pty, "--socket", socket}, &gwOut, &gwIn);
         for (int i = 0; i < 200 && ::access(socket.c_str(), F_OK) != 0; ++i) ::usleep(25000);
         const std::string shared = "kinvora://" + socket;
-        const double directMs = direct.transactions ? 1000 * direct.latencySum / direct.transactions : 0;
         double busyCpu = 0, busyWall = 0;
-        for (int programs : {1, 2, 8}) {
+        const int counts[] = {1, 2, 8};
+        Figures through[3];
+        for (int i = 0; i < 3; ++i) {
             const double cpuBefore = cpuSeconds(gateway);
-            const Figures g = driveMany(shared, programs, seconds);
+            through[i] = driveMany(shared, counts[i], seconds);
             busyCpu += cpuSeconds(gateway) - cpuBefore;
-            busyWall += g.seconds;
-            const double gatewayMs = g.transactions ? 1000 * g.latencySum / g.transactions : 0;
-            // One program's transaction through the gateway against the
-            // direct one; with several programs it also waits its turn.
-            char added[32] = "-";
-            if (programs == 1 && directMs > 0)
-                std::snprintf(added, sizeof added, "%.1f%%", 100 * (gatewayMs - directMs) / directMs);
-            std::printf("%-8s %-9d %12.0f %12.0f %14.3f %14.3f %9s %10.2f\n",
-                        baud ? std::to_string(baud).c_str() : "unpaced", programs,
-                        direct.seconds > 0 ? direct.transactions / direct.seconds : 0,
-                        g.seconds > 0 ? g.transactions / g.seconds : 0, directMs, gatewayMs, added,
-                        1000 * g.latencyMax);
+            busyWall += through[i].seconds;
         }
         const double idleBefore = cpuSeconds(gateway);
         ::sleep(2);
         const double idle = cpuSeconds(gateway) - idleBefore;
+        ::kill(gateway, SIGTERM);
+        ::waitpid(gateway, nullptr, 0);
+        const Figures after = driveMany(pty, 1, seconds / 2);
+        direct.transactions += after.transactions;
+        direct.seconds += after.seconds;
+        direct.latencySum += after.latencySum;
+
+        const double directMs = direct.transactions ? 1000 * direct.latencySum / direct.transactions : 0;
+        for (int i = 0; i < 3; ++i) {
+            const Figures& g = through[i];
+            const double gatewayMs = g.transactions ? 1000 * g.latencySum / g.transactions : 0;
+            // One program's transaction through the gateway against the
+            // direct one; with several programs it also waits its turn.
+            char added[32] = "-";
+            if (counts[i] == 1 && directMs > 0)
+                std::snprintf(added, sizeof added, "%.1f%%", 100 * (gatewayMs - directMs) / directMs);
+            std::printf("%-8s %-9d %12.0f %12.0f %14.3f %14.3f %9s %10.2f\n",
+                        baud ? std::to_string(baud).c_str() : "unpaced", counts[i],
+                        direct.seconds > 0 ? direct.transactions / direct.seconds : 0,
+                        g.seconds > 0 ? g.transactions / g.seconds : 0, directMs, gatewayMs, added,
+                        1000 * g.latencyMax);
+        }
         std::printf("%-8s gateway CPU: %.1f%% of a core while serving, %.2f%% while idle (2 s)\n",
                     baud ? std::to_string(baud).c_str() : "unpaced", busyWall > 0 ? 100 * busyCpu / busyWall : 0,
                     100 * idle / 2);
-        ::kill(gateway, SIGTERM);
-        ::waitpid(gateway, nullptr, 0);
         ::close(gwIn);
         ::close(gwOut);
         ::close(simIn);  // the simulator ends when its input closes

@@ -38,6 +38,9 @@ check "dev: the pkg-config file" has libvukkinvora11-dev '/pkgconfig/vukkinvora1
 check "tools: kinvora-cli" has kinvora-tools '^\./usr/bin/kinvora-cli$'
 check "tools: kinvora-sim" has kinvora-tools '^\./usr/bin/kinvora-sim$'
 check "tools: bash completion" has kinvora-tools '^\./usr/share/bash-completion/completions/kinvora-cli$'
+check "tools: kinvora-gateway" has kinvora-tools '^\./usr/bin/kinvora-gateway$'
+check "tools: the gateway's man page" has kinvora-tools '^\./usr/share/man/man1/kinvora-gateway\.1'
+check "tools: the gateway's systemd unit" has kinvora-tools '^\./usr/lib/systemd/system/kinvora-gateway@\.service$'
 if [ "$panel" = 1 ]; then
     check "panel: the program" has kinvora '^\./usr/bin/Kinvora$'
     check "panel: desktop entry" has kinvora '^\./usr/share/applications/kinvora\.desktop$'
