@@ -10,11 +10,6 @@ namespace kinvora::cli {
 
 namespace {
 
-// A command line the method cannot take: usage message and exit code 2.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 template <class T>
 T wholeNumber(const Param& p, const std::string& word) {
     constexpr long long low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
@@ -29,8 +24,8 @@ T wholeNumber(const Param& p, const std::string& word) {
     return static_cast<T>(value);
 }
 
-// Reads `word` as argument `p`. A default is read the same way, except that a
-// Number default is a number rather than a text.
+}  // namespace
+
 Value readValue(const Param& p, const std::string& word, bool isDefault) {
     Value v;
     switch (p.kind) {
@@ -49,6 +44,8 @@ Value readValue(const Param& p, const std::string& word, bool isDefault) {
     return v;
 }
 
+namespace {
+
 std::vector<Value> readArguments(const Method& m, const Args& words) {
     if (words.size() > m.args.size())
         throw UsageError("too many arguments, from '" + words[m.args.size()] + "' on");
@@ -62,6 +59,8 @@ std::vector<Value> readArguments(const Method& m, const Args& words) {
     return values;
 }
 
+}  // namespace
+
 std::string shown(const Param& p, const Value& v) {
     switch (p.kind) {
         case Kind::Text: return v.text;
@@ -72,6 +71,8 @@ std::string shown(const Param& p, const Value& v) {
     }
     return {};
 }
+
+namespace {
 
 const char* kindText(Kind kind) {
     switch (kind) {

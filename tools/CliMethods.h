@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,17 @@ struct Method {
     // A helper that never talks to a board: no result, its outputs' values alone.
     bool local = false;
 };
+
+// An argument the method cannot take; the text names it and says why.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads `word` as argument `p` (throws UsageError). A default is read the same
+// way, except that a Number default is a number rather than a text.
+Value readValue(const Param& p, const std::string& word, bool isDefault);
+// A value as the command line prints it.
+std::string shown(const Param& p, const Value& v);
 
 const std::vector<Method>& stepperMethods();
 const std::vector<Method>& ioMethods();

@@ -49,6 +49,15 @@ if [ "$panel" = 1 ]; then
     check "desktop entry names its icon" grep -qx 'Icon=kinvora' "$root/usr/share/applications/kinvora.desktop"
 fi
 
+if [ -n "$(deb kinvora-mqtt)" ]; then
+    check "mqtt depends on the library" grep -q 'libvukkinvora11 (= 1.1.0)' <<<"$(field kinvora-mqtt Depends)"
+    check "mqtt depends on libmosquitto" grep -q 'libmosquitto1' <<<"$(field kinvora-mqtt Depends)"
+    check "mqtt: the program" has kinvora-mqtt '^\./usr/bin/kinvora-mqtt$'
+    check "mqtt: the man page" has kinvora-mqtt '^\./usr/share/man/man1/kinvora-mqtt\.1'
+    check "mqtt: the systemd unit" has kinvora-mqtt '^\./usr/lib/systemd/system/kinvora-mqtt@\.service$'
+    check "mqtt: the example settings" has kinvora-mqtt '/examples/kinvora-mqtt\.conf\.example$'
+fi
+
 # The unpacked tools run on the unpacked library alone.
 libdir="$(dirname "$(find "$root" -name 'libVukKinvora11.so.1.1' | head -n1)")"
 out="$(env -u LD_LIBRARY_PATH LD_LIBRARY_PATH="$libdir" "$root/usr/bin/kinvora-cli" --version)"
