@@ -163,19 +163,20 @@ cases = {
     "frame without LF": hello + msg(b"S" + struct.pack(">I", 1) + text(b"A x ") + b"\x01" + struct.pack(">f", 3)),
     "text past the body": hello + msg(b"S" + struct.pack(">I", 1) + struct.pack(">I", 5000) + b"A x \n"),
     "unknown kind": hello + msg(b"?"),
+    "a flood of requests": hello + b"".join(
+        msg(b"S" + struct.pack(">I", n) + text(b"q x \n") + b"\x01" + struct.pack(">f", 3)) for n in range(1000)),
 }
 bad = 0
 for name, data in cases.items():
     s = socket.socket(socket.AF_UNIX)
     s.settimeout(5)
     s.connect(path)
-    s.sendall(data)
     try:
-        got = b""
-        while True:
-            chunk = s.recv(4096)
-            if not chunk: break
-            got += chunk
+        s.sendall(data)
+        while s.recv(4096):
+            pass
+    except (ConnectionResetError, BrokenPipeError):
+        pass  # hung up on while still sending: closed too
     except socket.timeout:
         print("FAIL:", name, "- the gateway kept the connection"); bad = 1
     s.close()

@@ -29,6 +29,9 @@ constexpr auto kBusyAfter = seconds(3);
 // A program that lets this much of our output pile up is not reading: gone.
 constexpr std::size_t kMostUnread = 4 * 1024 * 1024;
 constexpr auto kReopenEvery = seconds(1);
+// A program waits for each answer before it asks again; one that queues more
+// than this is flooding the line.
+constexpr std::size_t kMostQueued = 64;
 constexpr std::size_t kAddresses = 'z' - 'A' + 1;
 
 bool busyOnTimeOut(wire::Kind kind) { return kind != wire::Kind::Scan; }
@@ -261,6 +264,10 @@ bool Gateway::handle(Client& client, std::string body) {
     }
     if (!wellFormed || !r.complete()) {
         drop(client, "a malformed request");
+        return false;
+    }
+    if (client.requests.size() >= kMostQueued) {
+        drop(client, "more than " + std::to_string(kMostQueued) + " requests waiting at once");
         return false;
     }
     queue(client, std::move(request));
