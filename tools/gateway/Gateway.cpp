@@ -29,6 +29,8 @@ constexpr auto kBusyAfter = seconds(3);
 // A program that lets this much of our output pile up is not reading: gone.
 constexpr std::size_t kMostUnread = 4 * 1024 * 1024;
 constexpr auto kReopenEvery = seconds(1);
+// How often a yield of the running routine looks at the sockets.
+constexpr auto kLookEvery = milliseconds(5);
 // A program waits for each answer before it asks again; one that queues more
 // than this is flooding the line.
 constexpr std::size_t kMostQueued = 64;
@@ -122,7 +124,11 @@ void Gateway::drainIdlePort() {
 }
 
 void Gateway::deliverPending() {
-    pollOnce(-1, 0);
+    // The library yields on every pass of its waits, and waits through
+    // waitUntil, which watches everything anyway: a look of our own now and
+    // then is enough to take in programs while the line is busy.
+    const auto now = Clock::now();
+    if (now - lastLook_ >= kLookEvery) pollOnce(-1, 0);
     if (abandon_ && running_ != 0) throw RunAbandoned{};
 }
 
@@ -148,6 +154,7 @@ int Gateway::msUntilExpiry() const {
 }
 
 void Gateway::pollOnce(int portFd, int timeoutMs) {
+    lastLook_ = Clock::now();
     // While a routine runs, a request that waits too long must be woken for.
     if (running_ != 0) {
         const int expiry = msUntilExpiry();

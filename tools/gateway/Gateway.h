@@ -102,6 +102,7 @@ private:
     std::vector<wire::Exchange> traffic_;
     link::TrafficSink sink_;
     Clock::time_point nextReopen_{};
+    Clock::time_point lastLook_{};
     bool portWasOpen_ = false;
 
     friend class ProgressRelay;
