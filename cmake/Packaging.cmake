@@ -2,7 +2,8 @@
 #   libvukkinvora11-1.1  the shared library, named after its soname (component library)
 #   libvukkinvora11-dev  headers, CMake package, .pc                (component development)
 #   kinvora              the panel, desktop entry, icon             (component panel)
-#   kinvora-tools        kinvora-cli, its completion, kinvora-sim   (component tools)
+#   kinvora-tools        kinvora-cli, its completion, kinvora-sim,
+#                        kinvora-gateway with its systemd unit     (component tools)
 #   python3-vukkinvora   the Python module and its type stub        (component python)
 # and for each of them a -dbgsym package with its debug symbols.
 # Packages install into /usr: configure with -DCMAKE_INSTALL_PREFIX=/usr (then

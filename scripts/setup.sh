@@ -5,7 +5,7 @@ set -euo pipefail
 KINVORA_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
                   qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev clang libclang-rt-14-dev python3-serial pybind11-dev python3-pybind11 python3-dev python3-pytest ser2net
                   libmosquitto-dev mosquitto mosquitto-clients nlohmann-json3-dev
-                  lintian python3-mypy)
+                  lintian python3-mypy socat)
 
 install_missing_packages() {
     local missing=()

@@ -29,6 +29,11 @@ void RaiseDebugComm(const std::string& request, const std::string& answer) {
     (*sink)(req, ans);
 }
 
+void RaiseEscapedTraffic(std::string request, std::string answer) {
+    const auto* sink = state().trafficSink;
+    if (sink && *sink) (*sink)(request, answer);
+}
+
 bool waitForLine(bool alwaysYield) {
     const Deadline deadline(3.0);
     while (true) {

@@ -18,6 +18,10 @@ std::string EscapeTraffic(const std::string& text);
 // Escapes both texts and hands them to the traffic sink, if any.
 void RaiseDebugComm(const std::string& request, const std::string& answer);
 
+// Hands texts that are escaped already (by the gateway that ran the routine)
+// to the traffic sink, if any.
+void RaiseEscapedTraffic(std::string request, std::string answer);
+
 // Waits for the free line, up to 3 s; false when it stayed busy. Yields on
 // every pass when `alwaysYield`, else only outside export mode.
 bool waitForLine(bool alwaysYield);

@@ -6,6 +6,7 @@
 #include "LibState.h"
 #include "Line.h"
 #include "PortHost.h"
+#include "SharedLineRuns.h"
 #include "Transaction.h"
 
 namespace kinvora::link {
@@ -24,6 +25,8 @@ bool portOpen() { return host().COMPortOpen(); }
 int32_t RS232_ResetBoards(std::string& strLastDevAddress, const std::string& firstAddress) {
     // A copy: the caller may pass one text as both the start and the output.
     const std::string strFirstDevAddress = firstAddress;
+    if (GatewayLine* gateway = portOpen() ? gatewayLine() : nullptr)
+        return shared::RS232_ResetBoards(*gateway, strLastDevAddress, strFirstDevAddress);
     // A stop request left over from earlier must not cut this reset short.
     state().stopScan = false;
     strLastDevAddress.clear();
@@ -91,6 +94,7 @@ int32_t RS232_ResetBoards(std::string& strLastDevAddress, const std::string& fir
 }
 
 int32_t RS485_ResetBoards() {
+    if (GatewayLine* gateway = portOpen() ? gatewayLine() : nullptr) return shared::RS485_ResetBoards(*gateway);
     LineHold line("RS485_ResetBoards");
     std::string request;
     int32_t result = line.take(true);
@@ -138,6 +142,8 @@ int32_t RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<P
         if (sngTimeScan) *sngTimeScan = seconds;
     };
 
+    if (GatewayLine* gateway = portOpen() ? gatewayLine() : nullptr)
+        return shared::RS485_ScanNet(*gateway, dicNetList, sngTimeScan, progress);
     state().stopScan = false;
     BuildAddressList(dicNetList);
     if (state().stopScan) {

@@ -5,6 +5,8 @@
 
 namespace kinvora::link {
 
+class GatewayLine;
+
 class RawLine {
 public:
     virtual ~RawLine() = default;
@@ -19,6 +21,9 @@ public:
     virtual void write(const std::string& text) = 0;
     // The next received byte, or -1 when nothing is waiting. Never blocks.
     virtual int readByte() = 0;
+    // The gateway that runs whole transactions, when this line is shared
+    // through one; such a line carries no bytes of its own.
+    virtual GatewayLine* gateway() { return nullptr; }
 };
 
 }  // namespace kinvora::link

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "DeviceErrors.h"
+#include "GatewayLine.h"
 #include "SocketLine.h"
 #include "kinvora/Error.h"
 
@@ -85,6 +86,10 @@ SerialPort::~SerialPort() { close(); }
 
 void SerialPort::open(const std::string& device, const PortSettings& settings) {
     if (isOpen()) throw serviceError(serial_error::kPortAlreadyOpen, "Port already open");
+    if (isGatewayDevice(device)) {  // kinvora://: the line another program shares
+        line_ = std::make_unique<GatewayLine>(device);
+        return;
+    }
     if ((line_ = openRemoteLine(device, settings))) return;  // tcp:// or rfc2217://
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

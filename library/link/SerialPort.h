@@ -33,6 +33,8 @@ public:
     int fd() const { return line_ ? line_->fd() : fd_; }
     // Serves the port from `line` (a remote port, a test's stand-in) until closed.
     void attach(std::unique_ptr<RawLine> line) { close(); line_ = std::move(line); }
+    // Set when the port is a line shared through kinvora-gateway.
+    GatewayLine* gateway() const { return line_ ? line_->gateway() : nullptr; }
 
     void clearInput();
     // Queues the whole text; a vanished device closes the port instead of raising.

@@ -4,6 +4,7 @@
 
 #include "LibState.h"
 #include "PortHost.h"
+#include "SharedLineRuns.h"
 
 namespace kinvora::link {
 
@@ -13,6 +14,8 @@ int32_t SendCMD(const std::string& CMDDevAdd, const std::string& CMDId, const st
     // Built before the answer is cleared: a caller may pass one text as both.
     const std::string frame = CMDDevAdd + CMDId + (boolSpaceBeforeCMDId ? " " : "") + CMDParams + "\n";
     CMDAnswer.clear();
+    if (GatewayLine* gateway = host().COMPortOpen() ? gatewayLine() : nullptr)
+        return shared::SendCMD(*gateway, frame, CMDAnswer, boolWaitAnswer, sngTimeoutAnswer);
     std::string request, answer;
     // Only a yield lets a handler change the mode, so each pass reads it anew.
     const auto normal = [] { return !state().exportMode; };

@@ -6,7 +6,7 @@ void notify(const std::function<void()>& f) {
 }
 }  // namespace
 
-bool TrafficLog::add(int64_t msSinceStart, const QString& request, const QString& answer) {
+bool TrafficLog::add(int64_t msSinceStart, const QString& request, const QString& answer, const QString& program) {
     if (paused_) {
         ++skipped_;
         return false;
@@ -23,6 +23,7 @@ bool TrafficLog::add(int64_t msSinceStart, const QString& request, const QString
     e.address = request.isEmpty() || request.startsWith(QLatin1Char('<')) ? QString() : request.left(1);
     e.request = request;
     e.answer = answer;
+    e.program = program;
     notify(beforeAppend);
     entries_.push_back(std::move(e));
     notify(afterAppend);

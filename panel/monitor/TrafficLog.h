@@ -13,6 +13,7 @@ struct TrafficEntry {
     QString address;           // the frame's first character; empty for a broadcast or a reset
     QString request;           // escaped as the library escapes it
     QString answer;
+    QString program;           // another program on a line shared through kinvora-gateway; empty: this panel
 };
 
 class TrafficLog {
@@ -22,7 +23,9 @@ public:
     // One exchange as the library reports it (request and answer escaped).
     // Returns false when paused (the exchange is counted, not kept).
     // The address is taken from the request.
-    bool add(int64_t msSinceStart, const QString& request, const QString& answer);
+    // `program` names another program's exchange on a shared line.
+    bool add(int64_t msSinceStart, const QString& request, const QString& answer,
+             const QString& program = QString());
     void clear();
 
     std::size_t size() const { return entries_.size(); }

@@ -1,5 +1,7 @@
 #include "monitor/TrafficModel.h"
 
+#include <QColor>
+
 TrafficModel::TrafficModel(TrafficLog& log, QObject* parent) : QAbstractTableModel(parent), log_(log) {
     log_.beforeAppend = [this] {
         const int row = static_cast<int>(log_.size());
@@ -25,12 +27,20 @@ int TrafficModel::rowCount(const QModelIndex& parent) const {
 int TrafficModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant TrafficModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+    if (!index.isValid() || index.row() >= rowCount()) return {};
     const TrafficEntry& e = log_.at(static_cast<std::size_t>(index.row()));
+    // Another program's exchange on a shared line: named, and set apart in colour.
+    if (!e.program.isEmpty() && role == Qt::ToolTipRole)
+        return QStringLiteral("Exchange of %1 on the shared line").arg(e.program);
+    if (!e.program.isEmpty() && role == Qt::ForegroundRole) return QColor(Qt::darkMagenta);
+    if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case Time: return TrafficTime(e.msSinceStart);
         case Address: return e.address;
-        case Request: return TrafficLog::shown(e.request, hex_);
+        case Request:
+            if (!e.program.isEmpty())
+                return QStringLiteral("[%1] %2").arg(e.program, TrafficLog::shown(e.request, hex_));
+            return TrafficLog::shown(e.request, hex_);
         case Answer: return TrafficLog::shown(e.answer, hex_);
         case Result: return TrafficLog::resultOf(e);
         default: return {};

@@ -1,5 +1,7 @@
 #include "monitor/TrafficTap.h"
 
+#include <kinvora/SharedLine.h>
+
 #include "shell/RunState.h"
 
 void TrafficTap::start() {
@@ -7,8 +9,13 @@ void TrafficTap::start() {
     listening_ = true;
     if (!clock_.isValid()) clock_.start();
     auto handler = [this](std::string& request, std::string& answer) {
-        sink_(clock_.elapsed(), QString::fromStdString(request), QString::fromStdString(answer));
+        sink_(clock_.elapsed(), QString::fromStdString(request), QString::fromStdString(answer), QString());
     };
+    // On a shared line, the other programs' exchanges too, named by program.
+    kinvora::SetSharedTrafficHandler([this](const kinvora::SharedExchange& e) {
+        sink_(clock_.elapsed(), QString::fromStdString(e.request), QString::fromStdString(e.answer),
+              QStringLiteral("%1 #%2").arg(QString::fromStdString(e.program)).arg(e.client));
+    });
     // The newest front object receives the reports: the panel's pause object
     // once it exists, so both listen.
     LibObject().onDebugComm(handler);
@@ -18,6 +25,7 @@ void TrafficTap::start() {
 void TrafficTap::stop() {
     if (!listening_) return;
     listening_ = false;
+    kinvora::SetSharedTrafficHandler(nullptr);
     if (gLib) gLib->onDebugComm(nullptr);
     if (gLibWait) gLibWait->onDebugComm(nullptr);
 }

@@ -11,8 +11,10 @@ class TrafficLog;
 
 class TrafficTap {
 public:
-    // Each report goes to `sink` (time in ms since the first start, request, answer).
-    using Sink = std::function<void(int64_t, const QString&, const QString&)>;
+    // Each report goes to `sink` (time in ms since the first start, request,
+    // answer, and the other program's name when the line is shared through
+    // kinvora-gateway and the exchange was that program's; empty for ours).
+    using Sink = std::function<void(int64_t, const QString&, const QString&, const QString&)>;
     explicit TrafficTap(Sink sink) : sink_(std::move(sink)) {}
     ~TrafficTap() { stop(); }
     void start();

@@ -28,10 +28,10 @@ QToolButton* textButton(QWidget* parent, const char* name, const QString& text, 
 }  // namespace
 
 frmTrafficMonitor::frmTrafficMonitor(QWidget* parent)
-    : QWidget(parent, Qt::Window), tap_([this](int64_t ms, const QString& request, const QString& answer) {
+    : QWidget(parent, Qt::Window), tap_([this](int64_t ms, const QString& request, const QString& answer, const QString& program) {
           // Held until the next batch: a view update per exchange would cost
           // more than the polling itself.
-          if (pending_.size() < log_.capacity()) pending_.push_back({ms, QString(), request, answer});
+          if (pending_.size() < log_.capacity()) pending_.push_back({ms, QString(), request, answer, program});
       }) {
     setObjectName(QStringLiteral("frmTrafficMonitor"));
     setWindowTitle(QStringLiteral("Traffic Monitor"));
@@ -111,7 +111,7 @@ void frmTrafficMonitor::flushPending() {
     batch.swap(pending_);
     QScrollBar* s = tblTraffic_->verticalScrollBar();
     const bool atBottom = s->value() >= s->maximum() - 2;
-    for (const TrafficEntry& e : batch) log_.add(e.msSinceStart, e.request, e.answer);
+    for (const TrafficEntry& e : batch) log_.add(e.msSinceStart, e.request, e.answer, e.program);
     if (atBottom) tblTraffic_->scrollToBottom();
     updateCount();
 }

@@ -93,6 +93,9 @@ for p in "${packages[@]}"; do
     check "$p: changelog" has "$p" "^\./usr/share/doc/$p/changelog\.gz$"
 done
 check "copyright: MIT" grep -q '^License: Expat' "$root/usr/share/doc/kinvora-tools/copyright"
+check "tools: kinvora-gateway" has kinvora-tools '^\./usr/bin/kinvora-gateway$'
+check "tools: the gateway's man page" has kinvora-tools '^\./usr/share/man/man1/kinvora-gateway\.1\.gz$'
+check "tools: the gateway's systemd unit" has kinvora-tools '^\./usr/lib/systemd/system/kinvora-gateway@\.service$'
 if [ "$panel" = 1 ]; then
     check "panel: the program" has kinvora '^\./usr/bin/Kinvora$'
     check "panel: Kinvora(1)" has kinvora '^\./usr/share/man/man1/Kinvora\.1\.gz$'
