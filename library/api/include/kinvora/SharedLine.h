@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "kinvora/Export.h"
+
 namespace kinvora {
 
 // One exchange of another program on the shared line, its texts escaped as the
@@ -21,9 +23,9 @@ using SharedTrafficHandler = std::function<void(const SharedExchange& exchange)>
 // Asks the gateway for every exchange of the other programs and hands each to
 // `handler` (nothing: no more). They arrive while this program waits on the
 // line, on its own thread, in the order the line ran them.
-void SetSharedTrafficHandler(SharedTrafficHandler handler);
+KINVORA_API void SetSharedTrafficHandler(SharedTrafficHandler handler);
 
 // True when `device` names a line shared through kinvora-gateway.
-bool IsSharedLineDevice(const std::string& device);
+KINVORA_API bool IsSharedLineDevice(const std::string& device);
 
 }  // namespace kinvora
