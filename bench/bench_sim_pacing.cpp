@@ -2,14 +2,17 @@
 //
 //   build/bench/bench_sim_pacing [baud...]        (default: 9600 115200)
 //
-// For each rate, against a paced KRO on a chain:
+// For each rate, against a paced KRO alone on a chain, and alone on a
+// multi-drop net:
 //   - one transaction (frame "AX", the 16-byte parameter reply), 200 times:
-//     mean and worst time against the wire time of its 19 bytes at 10 bits;
+//     mean and worst time against the line's schedule: on a chain the echo
+//     runs while the frame is sent, so the reply's 16 bytes and one byte time
+//     for the board; on a multi-drop net the frame's 3 bytes, then the reply's;
 //   - a burst of 200 such frames written at once: the time until the last
-//     reply is in, against the wire time (the replies follow each other
+//     reply is in, against the schedule (the replies follow each other
 //     without a gap once the first frame is through);
 //   - library transactions ("AZ" through SendCMDEx) back to back per second,
-//     against the wire limit of their bytes;
+//     against the schedule of their bytes;
 //   - the process's CPU (client and simulator) during the burst, in % of a core.
 #include <fcntl.h>
 #include <poll.h>
@@ -65,22 +68,29 @@ std::size_t readLines(int fd, int lines) {
     return bytes;
 }
 
-void bench(int baud) {
+void bench(int baud, sim::Wiring wiring) {
     const double byteTime = 10.0 / baud;
+    const bool chain = wiring == sim::Wiring::RS232;
     sim::ServerOptions options;
-    options.boards = "KRO";
+    options.wiring = wiring;
+    options.boards = chain ? "KRO" : "A=KRO";
     options.baud = baud;
     auto server = test::startSim(options);
     const int fd = openRaw(server->slavePath());
     const std::string frame = "AX\n";
-    std::printf("%d baud (%.3f ms a byte)\n", baud, byteTime * 1e3);
+    std::printf("%d baud (%.3f ms a byte), %s\n", baud, byteTime * 1e3,
+                chain ? "chain of one board" : "multi-drop, one board");
+    // What a transaction adds to its reply's bytes on this line.
+    const auto schedule = [&](std::size_t frameBytes, std::size_t replyBytes) {
+        return static_cast<double>(replyBytes + (chain ? 1 : frameBytes)) * byteTime;
+    };
 
     // One transaction at a time.
     const std::size_t replyBytes = [&] {
         (void)!::write(fd, frame.data(), frame.size());
         return readLines(fd, 1);
     }();
-    const double wire = static_cast<double>(frame.size() + replyBytes) * byteTime;
+    const double wire = schedule(frame.size(), replyBytes);
     double total = 0, worst = 0;
     const int rounds = 200;
     for (int i = 0; i < rounds; ++i) {
@@ -91,7 +101,7 @@ void bench(int baud) {
         total += took;
         worst = std::max(worst, took);
     }
-    std::printf("  one transaction (%zu + %zu bytes): mean %.3f ms, worst %.3f ms, wire %.3f ms, mean/wire %.3f\n",
+    std::printf("  one transaction (%zu + %zu bytes): mean %.3f ms, worst %.3f ms, schedule %.3f ms, mean/schedule %.3f\n",
                 frame.size(), replyBytes, total / rounds * 1e3, worst * 1e3, wire * 1e3, total / rounds / wire);
 
     // A burst: the line in both directions kept busy.
@@ -103,8 +113,8 @@ void bench(int baud) {
     const std::size_t bytes = readLines(fd, rounds);
     const double took = Seconds(std::chrono::steady_clock::now() - start).count();
     const double cpu = cpuSeconds() - cpuBefore;
-    const double burstWire = (static_cast<double>(frame.size()) + static_cast<double>(bytes)) * byteTime;
-    std::printf("  burst of %d frames (%zu reply bytes): %.3f s, wire %.3f s, ratio %.4f, CPU %.1f%% of a core\n",
+    const double burstWire = schedule(frame.size(), bytes);
+    std::printf("  burst of %d frames (%zu reply bytes): %.3f s, schedule %.3f s, ratio %.4f, CPU %.1f%% of a core\n",
                 rounds, bytes, took, burstWire, took / burstWire, cpu / took * 100.0);
     ::close(fd);
 
@@ -114,16 +124,14 @@ void bench(int baud) {
     lib.setCOMPortOpen(true);
     std::string answer;
     lib.SendCMDEx("A", "Z", "", answer);
-    const double txWire = static_cast<double>(std::string("AZ \n").size() + std::string("AZ ").size() +
-                                              answer.size() + 1) *
-                          byteTime;
+    const double txWire = schedule(std::string("AZ \n").size(), std::string("AZ ").size() + answer.size() + 1);
     int done = 0;
     const auto libStart = std::chrono::steady_clock::now();
     while (Seconds(std::chrono::steady_clock::now() - libStart).count() < 2.0) {
         if (lib.SendCMDEx("A", "Z", "", answer) == 0) ++done;
     }
     const double rate = done / Seconds(std::chrono::steady_clock::now() - libStart).count();
-    std::printf("  library transactions: %.1f/s, wire limit %.1f/s, ratio %.3f\n", rate, 1.0 / txWire,
+    std::printf("  library transactions: %.1f/s, schedule's limit %.1f/s, ratio %.3f\n", rate, 1.0 / txWire,
                 rate * txWire);
 }
 
@@ -138,7 +146,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "usage: bench_sim_pacing [baud...]\n");
             return 2;
         }
-        bench(baud);
+        bench(baud, sim::Wiring::RS232);
+        bench(baud, sim::Wiring::RS485);
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // The simulator's line parser fed arbitrary bytes from the host: an RS232
 // chain or an RS485 net of all four models, optionally with reply faults.
 // Input: one byte picks the wiring and faults, one byte the chunk size in
-// which the rest reaches the net (frames split across reads), the rest is
+// which the rest reaches the net (frames split across reads) and whether
+// the line has a byte time, the rest is
 // what the host sends. Nothing may crash, and what comes back stays bounded.
 #include <cmath>
 #include <cstdint>
@@ -36,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     o.faults.noEcho = data[0] & 8;
     if (data[0] & 16) o.faults.hangupAfter = (data[0] >> 5);
     auto net = makeNet(o);
+    // A chain paced like a 9600 baud line passes bytes on one board time apart.
+    if (data[1] & 64) net->setByteTime(10.0 / 9600);
     const std::size_t chunk = 1 + data[1] % 64;
     const std::string host(reinterpret_cast<const char*>(data + 2), size - 2);
     std::vector<Outgoing> out;

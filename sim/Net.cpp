@@ -38,6 +38,26 @@ void Net::onReset(SimTime now) {
     sawAddressLf_ = false;
 }
 
+namespace {
+// Appends `bytes` to what goes back, joining a piece due at the same time.
+void emit(std::vector<Outgoing>& out, SimTime at, std::string bytes) {
+    if (!out.empty() && out.back().at == at) out.back().bytes += bytes;
+    else out.push_back({at, std::move(bytes)});
+}
+}  // namespace
+
+bool Net::passesBytes() const {
+    const bool reshaped = faults.junk || faults.noLf || faults.noEcho || faults.lose || faults.delaySeconds > 0;
+    return wiring_ == Wiring::RS232 && !reshaped;
+}
+
+SimTime Net::backAt(SimTime now) const {
+    // The first board had the byte at `now`; each board after it one byte
+    // time later; the last one's copy starts back at once. An empty chain
+    // is a loop of wire: the byte is back as it arrives.
+    return now + (static_cast<double>(boards_.size()) - 1) * byteTime_;
+}
+
 void Net::receive(const std::string& bytes, SimTime now, std::vector<Outgoing>& out) {
     wire_ += bytes;
     if (wire_.size() > (1u << 20)) wire_.erase(0, wire_.size() / 2);  // nobody is reading it
@@ -45,28 +65,61 @@ void Net::receive(const std::string& bytes, SimTime now, std::vector<Outgoing>& 
         if (hungUp_) return;
         if (c == kCtrlC) { onReset(now); continue; }
         if (awaitingAddress_) {
-            // The LF comes straight back; the next character travels the chain.
+            // The LF travels the chain; so does the start character, each
+            // board taking what it receives and passing on the next one.
             if (!sawAddressLf_) {
-                if (c == '\n') { sawAddressLf_ = true; out.push_back({now, "\n"}); }
+                if (c == '\n') { sawAddressLf_ = true; emit(out, backAt(now), "\n"); }
                 continue;
             }
             char next = c;
             for (auto& b : boards_) b->setAddress(next++);
-            out.push_back({now, std::string(1, next)});
+            emit(out, backAt(now), std::string(1, next));
             awaitingAddress_ = false;
             continue;
         }
-        if (c == kDC1) { pending_.clear(); continue; }  // resynchronise: drop the half frame
+        // Whether a frame travels byte by byte is settled by its first byte,
+        // so a fault switched on halfway does not send its echo twice.
+        if (pending_.empty()) passing_ = passesBytes();
+        if (c == kDC1) {  // resynchronise: drop the half frame
+            if (passing_) emit(out, backAt(now), std::string(1, c));
+            pending_.clear();
+            continue;
+        }
         if (c != '\n') {
             // A frame that never ends is dropped rather than kept without bound.
             if (pending_.size() >= kMaxFrame) pending_.clear();
             pending_ += c;
+            if (passing_) emit(out, backAt(now), std::string(1, c));
             continue;
         }
         std::string frame;
         frame.swap(pending_);
-        onFrame(frame, now, out);
+        if (passing_) onPassedFrame(frame, now, out);
+        else onFrame(frame, now, out);
     }
+}
+
+void Net::onPassedFrame(const std::string& frame, SimTime now, std::vector<Outgoing>& out) {
+    // The echo is already on its way; what is left is the LF, or the answer
+    // the addressed board sends in its place.
+    ++frames_;
+    std::string tail = "\n";
+    if (!frame.empty() && frame[0] == kEsc) {
+        for (auto& b : boards_) b->kill(now);
+    } else if (frame.size() >= 2) {
+        for (std::size_t i = 0; i < boards_.size(); ++i) {
+            Board& b = *boards_[i];
+            if (b.address() != frame[0] || b.address() == 0) continue;
+            std::string params = frame.substr(2);
+            if (!params.empty() && params[0] == ' ') params.erase(0, 1);
+            // The LF reaches the i-th board i byte times after the first.
+            const std::string answer = b.handle(frame[1], params, now + static_cast<double>(i) * byteTime_);
+            if (!answer.empty()) tail = (frame.back() == ' ' ? "" : " ") + answer + "\n";
+            break;
+        }
+    }
+    emit(out, backAt(now), std::move(tail));
+    if (faults.hangupAfter >= 0 && frames_ >= faults.hangupAfter) hungUp_ = true;
 }
 
 std::string Net::faulty(const std::string& echo, const std::string& answer) const {

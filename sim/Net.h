@@ -1,6 +1,15 @@
 #pragma once
 // The boards on the line, wired as an RS232 daisy chain or an RS485 multi-drop
 // net, turning the host's bytes into the bytes that come back.
+//
+// Timing. On a chain every board passes on each byte once it has received it
+// whole, so a byte the host sends is back one byte time per board after it
+// reached the first board: the echo runs while the frame is still being
+// sent. The addressed board holds back the frame's LF and sends its answer in
+// its place, from the moment the LF reached it. On a multi-drop net a board
+// answers once the whole frame is in (one talker at a time on the pair); so
+// does a chain while a reply fault is set, since the fault reshapes the reply
+// as a whole.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,7 +49,13 @@ public:
 
     Faults faults;
 
-    // Feeds bytes from the host; appends what comes back to `out`.
+    // How long one byte takes on the wire (0: no time at all); a chain's
+    // boards pass bytes on with this delay each.
+    void setByteTime(double seconds) { byteTime_ = seconds; }
+
+    // Feeds bytes from the host, all through to the first board at `now`;
+    // appends what comes back to `out`, each piece with the time it starts
+    // on its last hop to the host (the host has it one byte time later).
     void receive(const std::string& bytes, SimTime now, std::vector<Outgoing>& out);
     // A control line ("key A 5", "fault junk on"...); returns an error text, or empty when done.
     std::string control(const std::string& line, SimTime now);
@@ -52,6 +67,12 @@ public:
 
 private:
     void onFrame(const std::string& frame, SimTime now, std::vector<Outgoing>& out);
+    void onPassedFrame(const std::string& frame, SimTime now, std::vector<Outgoing>& out);
+    // True when a frame starting now travels the chain byte by byte.
+    bool passesBytes() const;
+    // When a byte that reached the first board at `now` starts its last hop
+    // back to the host, having passed every board of the chain.
+    SimTime backAt(SimTime now) const;
     void onReset(SimTime now);
     std::string faulty(const std::string& echo, const std::string& answer) const;
 
@@ -62,7 +83,9 @@ private:
     bool awaitingAddress_ = false;  // RS232: after Ctrl-C, LF + start character assigns addresses
     bool sawAddressLf_ = false;
     bool hungUp_ = false;
+    bool passing_ = false;  // the frame in `pending_` is being passed on byte by byte
     int frames_ = 0;
+    double byteTime_ = 0;
 };
 
 }  // namespace kinvora::sim

@@ -105,6 +105,28 @@ void PacedLine::take(std::size_t n) {
     }
 }
 
+Wire::Wire(Net& net, int baud) : net_(net), paced_(baud > 0), toBoards_(baud), toHost_(baud), netTime_(-kNever) {
+    net_.setByteTime(paced_ ? 10.0 / baud : 0.0);
+}
+
+SimTime Wire::advance(SimTime now) {
+    netTime_ = std::max(netTime_, now);
+    return netTime_;
+}
+
+void Wire::deliver(SimTime now) {
+    while (std::size_t n = toBoards_.due(now)) {
+        // Paced, each byte reaches the net at the moment it is through,
+        // so a reply starts at its frame's end however late the loop woke.
+        if (paced_) n = 1;
+        const SimTime at = advance(paced_ ? toBoards_.nextAt() : now);
+        std::vector<Outgoing> out;
+        net_.receive(toBoards_.peek(n), at, out);
+        toBoards_.take(n);
+        for (auto& o : out) toHost_.push(o.at, std::move(o.bytes));
+    }
+}
+
 std::unique_ptr<Net> makeNet(const ServerOptions& options) {
     auto net = std::make_unique<Net>(options.wiring);
     net->faults = options.faults;
@@ -190,25 +212,15 @@ void Server::run(int controlFd, std::function<void(const std::string&)> reply) {
     }
     // Both directions of the line run at the set rate: the host's bytes reach
     // the boards, and the replies reach the host, as they would on the wire.
-    PacedLine toBoards(baud_), toHost(baud_);
-    const bool paced = baud_ > 0;
+    Wire wire(*net_, baud_);
+    PacedLine& toHost = wire.toHost();
     std::string controlBuffer;
     SimTime hangUpAt = 0;
-    SimTime netTime = -kNever;  // the latest time the net was told of; it never runs backwards
     bool lineFull = false;      // the client is not reading: wait until the line takes more
 
     auto pass = [&] {
         SimTime now = clock();
-        while (std::size_t n = toBoards.due(now)) {
-            // Paced, each byte reaches the net at the moment it is through,
-            // so a reply starts at its frame's end however late the loop woke.
-            if (paced) n = 1;
-            netTime = std::max(netTime, paced ? toBoards.nextAt() : now);
-            std::vector<Outgoing> out;
-            net_->receive(toBoards.peek(n), netTime, out);
-            toBoards.take(n);
-            for (auto& o : out) toHost.push(o.at, std::move(o.bytes));
-        }
+        wire.deliver(now);
         now = clock();
         lineFull = false;
         if (master_ >= 0) {
@@ -229,7 +241,7 @@ void Server::run(int controlFd, std::function<void(const std::string&)> reply) {
 
     while (!stopping_) {
         pass();
-        SimTime wakeAt = std::min(toBoards.nextAt(), master_ >= 0 && !lineFull ? toHost.nextAt() : kNever);
+        SimTime wakeAt = std::min(wire.nextToNet(), master_ >= 0 && !lineFull ? toHost.nextAt() : kNever);
         if (hangUpAt > 0 && master_ >= 0) wakeAt = std::min(wakeAt, hangUpAt);
         timespec timeout{};
         const timespec* wait = nullptr;
@@ -247,7 +259,7 @@ void Server::run(int controlFd, std::function<void(const std::string&)> reply) {
         if (fds[1].revents & POLLIN) {
             char drain[64];
             while (::read(wakeRead_, drain, sizeof drain) > 0) {}
-            netTime = std::max(netTime, clock());
+            wire.advance(clock());
             serveRequests();
         }
         if (controlFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP))) {
@@ -264,15 +276,14 @@ void Server::run(int controlFd, std::function<void(const std::string&)> reply) {
             for (auto nl = controlBuffer.find('\n'); nl != std::string::npos; nl = controlBuffer.find('\n')) {
                 std::string line = controlBuffer.substr(0, nl);
                 controlBuffer.erase(0, nl + 1);
-                netTime = std::max(netTime, clock());
-                std::string err = net_->control(line, netTime);
+                std::string err = net_->control(line, wire.advance(clock()));
                 if (reply) reply(err.empty() ? "ok" : "error: " + err);
             }
         }
         if (master_ >= 0 && (fds[0].revents & POLLIN)) {
             char buf[4096];
             ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n > 0) toBoards.push(clock(), std::string(buf, static_cast<std::size_t>(n)));
+            if (n > 0) wire.fromHost(clock(), std::string(buf, static_cast<std::size_t>(n)));
         }
     }
     // Requests that came in while the loop was ending are served here; later

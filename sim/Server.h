@@ -58,6 +58,33 @@ private:
     std::size_t runSent_ = 0;  // bytes of that run already through
 };
 
+// The line between the host and the net, both directions paced at one rate:
+// the host's bytes reach the net each at the moment it is through, and what
+// the net sends back queues for the host. Times come from the caller, so a
+// test can walk the schedule on a clock of its own.
+class Wire {
+public:
+    Wire(Net& net, int baud);
+
+    // Bytes the host wrote, ready to go on the wire at `readyAt`.
+    void fromHost(SimTime readyAt, std::string bytes) { toBoards_.push(readyAt, std::move(bytes)); }
+    // Hands the net every host byte that is through by `now`.
+    void deliver(SimTime now);
+    // When the next host byte reaches the net (infinity when none is queued).
+    SimTime nextToNet() const { return toBoards_.nextAt(); }
+    // What is on its way to the host.
+    PacedLine& toHost() { return toHost_; }
+    // Moves the net's clock to `now` unless it has seen later; returns the
+    // net's time (it never runs backwards).
+    SimTime advance(SimTime now);
+
+private:
+    Net& net_;
+    bool paced_;
+    PacedLine toBoards_, toHost_;
+    SimTime netTime_;
+};
+
 // Builds the net that `options` describe; throws std::invalid_argument on a bad board list.
 std::unique_ptr<Net> makeNet(const ServerOptions& options);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
@@ -73,13 +74,17 @@ public:
 
     void waitUntil(int fd, Clock::time_point deadline) override {
         if (gInterrupted && !delivered_) return;  // the library should yield now
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        // To the nanosecond: whole milliseconds would lengthen every short
+        // wait of a quick scan.
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
         if (left <= 0) return;
+        const long long ns = std::min<long long>(left, 60'000'000'000LL);
+        const timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
         pollfd p[2];
         nfds_t n = 0;
         if (fd >= 0) p[n++] = {fd, POLLIN, 0};
         if (wakeRead_ >= 0) p[n++] = {wakeRead_, POLLIN, 0};
-        ::poll(p, n, static_cast<int>(std::min<long long>(left, 60000)));
+        ::ppoll(p, n, &wait, nullptr);
     }
 
 private:
@@ -148,8 +153,30 @@ int cmdReset485(Kinvora& lib, const Args& args) {
     return 0;
 }
 
+namespace {
+
+// A number of seconds, the whole word: "0.05", "2e-2"; nothing else.
+bool parseSeconds(const std::string& text, float& seconds) {
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, seconds);
+    return !text.empty() && ec == std::errc() && at == end;
+}
+
+}  // namespace
+
 int cmdScan(Kinvora& lib, const Args& args) {
-    if (!args.empty()) return usageError("scan takes no arguments, not '" + args[0] + "'");
+    // scan [--probe-timeout S]: a quick scan probes each address for S
+    // seconds instead of 0.2; the library checks S against the port's rate.
+    if (!args.empty()) {
+        std::string value;
+        if (args.size() == 2 && args[0] == "--probe-timeout") value = args[1];
+        else if (args.size() == 1 && args[0].rfind("--probe-timeout=", 0) == 0) value = args[0].substr(16);
+        else return usageError("scan takes only --probe-timeout SECONDS, not '" + args[0] + "'");
+        float seconds = 0;
+        if (!parseSeconds(value, seconds))
+            return usageError("--probe-timeout takes seconds, e.g. 0.05, not '" + value + "'");
+        lib.setRS485_ProbeTimeout(seconds);  // out of range: the argument error, exit 2
+    }
     InterruptPump pump(lib);
     std::shared_ptr<TerminalProgress> progress;
     if (::isatty(STDERR_FILENO)) {

@@ -1,6 +1,9 @@
 // Net reset and scan members of the front object.
 #include "kinvora/Kinvora.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "LibState.h"
 #include "NetReset.h"
 #include "kinvora/Variant.h"
@@ -47,8 +50,30 @@ Result Kinvora::RS485_ScanNetEx(NetList& dicNetList, float* sngTimeScan) {
     // The scan holds its own reference: a handler may re-hook or end this object meanwhile.
     // Nothing to report on a scan that ran: its answer is the net list. A
     // port that was closed or went away is no scan, and says so.
-    if (link::RS485_ScanNet(dicNetList, sngTimeScan, progress_) == -1) return -1;
+    if (link::RS485_ScanNet(dicNetList, sngTimeScan, progress_, probeTimeout_) == -1) return -1;
     return std::nullopt;
 }
+
+float Kinvora::RS485_ShortestProbeTimeout() const {
+    // Rounded up to a tenth of a millisecond, so the value shown is one the setter takes.
+    return static_cast<float>(std::ceil(link::ShortestProbeTimeout() * 1e4) / 1e4);
+}
+
+void Kinvora::setRS485_ProbeTimeout(float sngProbeTimeout) {
+    const float shortest = RS485_ShortestProbeTimeout();
+    const auto longest = static_cast<float>(link::kLongestProbeTimeout);
+    // Written so that a value that is no number fails the test too.
+    if (!(sngProbeTimeout >= shortest && sngProbeTimeout <= longest)) {
+        char range[96];
+        std::snprintf(range, sizeof range, "%.4f to %.1f seconds", static_cast<double>(shortest),
+                      static_cast<double>(longest));
+        throw Error(kErrorBase + 1, std::string(link::kProductName) + ":[RS485_ProbeTimeout]",
+                    std::string("The parameter <sngProbeTimeout> is out of range, it must be ") + range +
+                        " at the port's rate (" + COMSettings() + ")");
+    }
+    probeTimeout_ = sngProbeTimeout;
+}
+
+float Kinvora::RS485_ProbeTimeout() const { return probeTimeout_; }
 
 }  // namespace kinvora

@@ -126,12 +126,11 @@ int32_t readUntilLf(std::string& reply, const Deadline& deadline, const std::fun
         if (yield()) yieldOnce();
         auto& port = host().port();
         if (!port.isOpen()) return -1;
-        bool lf = false;
-        for (int c; !lf && (c = port.readByte()) >= 0;) {
-            reply += static_cast<char>(c);
-            lf = c == '\n';
-            if (!lf && reply.size() >= longest) return -4;
-        }
+        // What has arrived, in one read: the wait below wakes once per
+        // arrival, not once per byte taken.
+        const std::size_t room = longest > reply.size() ? longest - reply.size() : 0;
+        const bool lf = port.readUpTo(reply, '\n', room) > 0 && reply.back() == '\n';
+        if (!lf && reply.size() >= longest) return -4;
         if (deadline.expired()) return -3;
         if (lf) return 0;
         waitForPort(deadline, yield());

@@ -1,5 +1,6 @@
 #include "NetReset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -126,9 +127,20 @@ void BuildAddressList(NetList& dicNetList) {
     }
 }
 
-int32_t ProbeAddress(const std::string& address) {
+double ShortestProbeTimeout() {
+    // After a silent address the resynchronising frame is still on its way
+    // out ahead of the next probe; then the probe; then the shortest answer,
+    // its echo and LF. Four bytes each.
+    constexpr double kBytesBeforeTheAnswer = 4 + 4 + 4;
+    // The board's turnaround from the probe's LF to its first byte, and the
+    // host's own delay in noticing the answer.
+    constexpr double kTurnaround = 0.003;
+    return kBytesBeforeTheAnswer * host().byteSeconds() + kTurnaround;
+}
+
+int32_t ProbeAddress(const std::string& address, double timeout) {
     std::string answer;
-    return SendCMD(address, "x", "", answer, true, true, 0.2f);
+    return SendCMD(address, "x", "", answer, true, true, static_cast<float>(timeout));
 }
 
 int32_t SendResync() {
@@ -136,7 +148,8 @@ int32_t SendResync() {
     return SendCMD("\x11\r", "", "", answer, true, false, 3.0f);
 }
 
-int32_t RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<ProgressObject> progress) {
+int32_t RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<ProgressObject> progress,
+                      double probeTimeout) {
     constexpr const char* kRoutine = "RS485_ScanNet";
     auto setTime = [&](float seconds) {
         if (sngTimeScan) *sngTimeScan = seconds;
@@ -167,7 +180,9 @@ int32_t RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<P
     int32_t result = 0;
     for (std::size_t i = 0; i < count && result == 0; ++i) {
         const bool present = passTagged(kRoutine, [&] {
-            const int32_t probe = ProbeAddress(keys[i]);
+            // The rate may have changed since the time-out was set: never
+            // shorter than the line needs now.
+            const int32_t probe = ProbeAddress(keys[i], std::max(probeTimeout, ShortestProbeTimeout()));
             if (probe == 0) return true;
             // A port gone: every address left would read absent, which is no answer.
             if (probe == -1 || SendResync() == -1) result = -1;

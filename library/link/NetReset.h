@@ -10,6 +10,10 @@
 
 namespace kinvora::link {
 
+// The presence probe's usual answer time-out, and the longest a client may set.
+inline constexpr double kDefaultProbeTimeout = 0.2;
+inline constexpr double kLongestProbeTimeout = 3.0;
+
 // Resets the chain and hands out addresses from `strFirstDevAddress` (checked
 // by the caller). `strLastDevAddress` receives the character the last board
 // passed back. Returns 0, -1 (port closed), -2 (line busy) or -3 (no echo of
@@ -23,13 +27,19 @@ int32_t RS485_ResetBoards();
 // or the empty text per address). `sngTimeScan`, when given, receives the
 // duration in seconds (0 for a stopped scan). `progress` may be null.
 // Returns 0, or -1 when the port was closed or lost: the scan then ends at
-// once, the addresses not probed left empty.
-int32_t RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<ProgressObject> progress);
+// once, the addresses not probed left empty. Each probe waits `probeTimeout`
+// seconds, never less than the shortest at the port's rate.
+int32_t RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<ProgressObject> progress,
+                      double probeTimeout = kDefaultProbeTimeout);
 
 // The 58 candidate addresses with empty values; ends early on a stop request.
 void BuildAddressList(NetList& dicNetList);
-// The presence probe: address, x, space, LF, answered within 0.2 s.
-int32_t ProbeAddress(const std::string& address);
+
+// The shortest probe time-out at the port's rate: what the line needs before
+// the answer can be in, plus a margin for the board's turnaround.
+double ShortestProbeTimeout();
+// The presence probe: address, x, space, LF, answered within `timeout` seconds.
+int32_t ProbeAddress(const std::string& address, double timeout = kDefaultProbeTimeout);
 // DC1, CR, space, LF: every board drops what it has half received.
 int32_t SendResync();
 

@@ -64,17 +64,19 @@ void PortHost::setCOMSettings(const std::string& settings) {
     settings_ = settings;
 }
 
+int PortHost::baud() const {
+    try {
+        return std::max(parsePortSettings(settings_).baud, 1);
+    } catch (const Error&) {
+        // The settings were checked when set; the default rate is a safe guess.
+        return 9600;
+    }
+}
+
 double PortHost::settleAfter(double timeoutSeconds) const {
     constexpr double kFloor = 0.010;
     constexpr double kBytes = 16;
-    int baud = 9600;
-    try {
-        baud = parsePortSettings(settings_).baud;
-    } catch (const Error&) {
-        // The settings were checked when set; the default rate is a safe guess.
-    }
-    // Counted at 10 bits a byte (start, 8 data, stop).
-    const double byteTime = 10.0 / std::max(baud, 1);
+    const double byteTime = byteSeconds();
     // A reply late by a tenth of its wait is caught; a long wait does not make
     // every later frame wait long too.
     constexpr double kLongestShare = 0.5;

@@ -31,6 +31,10 @@ public:
     // wait (at most 0.5 s), at least 16 byte times at the port's rate, and at
     // least 10 ms.
     double settleAfter(double timeoutSeconds) const;
+    // The rate of the settings in force, baud.
+    int baud() const;
+    // One byte on the line at that rate, counted at 10 bits (start, 8 data, stop).
+    double byteSeconds() const { return 10.0 / baud(); }
 
     // The device behind a port number: $KINVORA_COM<n>, else the mapping set by
     // SetPortDevice, else /dev/ttyS<n-1>.

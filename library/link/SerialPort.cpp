@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -195,6 +196,26 @@ void SerialPort::fill() {
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
         vanish();  // readable with no data, EIO, ENXIO: the device is gone
     }
+}
+
+std::size_t SerialPort::readUpTo(std::string& out, char stop, std::size_t max) {
+    std::size_t n = 0;
+    if (line_) {
+        for (int c; n < max && (c = line_->readByte()) >= 0;) {
+            out += static_cast<char>(c);
+            ++n;
+            if (static_cast<char>(c) == stop) break;
+        }
+        return n;
+    }
+    if (max == 0) return 0;
+    if (head_ >= buffer_.size() && fd_ >= 0) fill();
+    n = std::min(buffer_.size() - head_, max);
+    const auto at = buffer_.find(stop, head_);
+    if (at != std::string::npos && at < head_ + n) n = at - head_ + 1;
+    out.append(buffer_, head_, n);
+    head_ += n;
+    return n;
 }
 
 int SerialPort::readByte() {

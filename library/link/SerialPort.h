@@ -41,6 +41,10 @@ public:
     void write(const std::string& text);
     // The next received byte, or -1 when nothing is waiting. Never blocks.
     int readByte();
+    // Appends what has arrived, up to and with the first `stop`, at most
+    // `max` bytes, asking the device once at most: one wake-up, one read.
+    // Returns how many bytes were appended. Never blocks.
+    std::size_t readUpTo(std::string& out, char stop, std::size_t max);
 
 private:
     void fill();

@@ -34,11 +34,21 @@ void waitForEvents(const Deadline& deadline, bool withEvents) {
     else pollUntil(-1, deadline);
 }
 
+timespec sleepFor(Clock::duration left) {
+    // To the nanosecond: a wait rounded up to whole milliseconds would add
+    // up to a millisecond to every short wait (a quick probe, a settle).
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::min<Clock::duration>(left, std::chrono::minutes(1)))
+                        .count();
+    return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
 void pollUntil(int fd, const Deadline& deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remaining()).count();
-    if (left <= 0) return;
+    const auto left = deadline.remaining();
+    if (left <= Clock::duration::zero()) return;
     pollfd p{fd, POLLIN, 0};
-    ::poll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, static_cast<int>(std::min<long long>(left, 60000)));
+    const timespec wait = sleepFor(left);
+    ::ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, &wait, nullptr);
 }
 
 }  // namespace kinvora::link

@@ -2,6 +2,8 @@
 // How the serial link waits: one deadline per wait, and sleeps that end when
 // the port has data, the client's pump has handled an event, or the deadline
 // passes. Nothing here spins.
+#include <time.h>
+
 #include <chrono>
 
 #include "kinvora/EventPump.h"
@@ -36,5 +38,7 @@ void waitForEvents(const Deadline& deadline, bool withEvents);
 // The library's own wait, without client events: until `fd` is readable
 // (fd < 0: nothing to watch) or the deadline passes, a minute at most.
 void pollUntil(int fd, const Deadline& deadline);
+// `left`, at most a minute, as ppoll's time-out.
+timespec sleepFor(Clock::duration left);
 
 }  // namespace kinvora::link

@@ -185,6 +185,12 @@ void bindKinvora(py::module_& m) {
                 return scanType(result, toDict(list), seconds);
             },
             returnsDoc(scanType, "Scans the RS485 net."))
+        .def_property("RS485_ProbeTimeout", &Kinvora::RS485_ProbeTimeout, waking(&Kinvora::setRS485_ProbeTimeout),
+                      "Seconds each probe of this object's scans waits for its answer: 0.2 unless set. A "
+                      "quick scan sets it shorter, down to RS485_ShortestProbeTimeout (at most 3); a value "
+                      "outside that range raises the argument error.")
+        .def_property_readonly("RS485_ShortestProbeTimeout", &Kinvora::RS485_ShortestProbeTimeout,
+                               "The shortest probe time-out at the port's rate (COMSettings), seconds.")
         .def_property_readonly("LateBytesDiscarded", &Kinvora::LateBytesDiscarded,
                                "Bytes discarded since start because they arrived after their "
                                "transaction had given up (late replies, the rest of an overlong reply).")

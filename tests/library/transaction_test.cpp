@@ -141,6 +141,8 @@ TEST_F(Transaction, LateReplyIsNeverTheAnswerOfTheNextFrame) {
     t.attach(*lib);
     // The board answers 0.1 s after the 3 s time-out; the same frame follows at once.
     ASSERT_EQ(sim->control("fault delay 3.1"), "");
+    // The count runs since the process started: earlier tests may have added to it.
+    const auto discardedBefore = lib->LateBytesDiscarded();
     std::string answer;
     EXPECT_EQ(lib->SendCMDEx("A", "N", "", answer), -3);
     ASSERT_EQ(sim->control("fault clear"), "");
@@ -149,7 +151,7 @@ TEST_F(Transaction, LateReplyIsNeverTheAnswerOfTheNextFrame) {
     EXPECT_EQ(answer, "2") << "the late answer to the first frame was taken for the second's";
     // The wait for quiet costs a tenth of the time-out after the late bytes.
     EXPECT_LT(secondsSince(start), 2.0);
-    EXPECT_EQ(lib->LateBytesDiscarded(), std::string("AN 1\n").size());
+    EXPECT_EQ(lib->LateBytesDiscarded() - discardedBefore, std::string("AN 1\n").size());
     // The discarded reply is reported as traffic with no request.
     ASSERT_EQ(t.events.size(), 3u);
     EXPECT_EQ(t.events[1], std::make_pair(std::string(), std::string("AN 1<LF>")));

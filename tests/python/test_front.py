@@ -1,4 +1,6 @@
 """The front object: information, properties, enumerations, reset and scan."""
+import pytest
+
 import vukkinvora as vk
 
 
@@ -64,6 +66,21 @@ def test_rs485_scan_fills_the_net_list_and_drives_progress(rs485):
     lib.HookProgressBarForRS485(None)
 
 
+def test_a_quick_scan_takes_a_shorter_probe_time_out(rs485):
+    lib, _ = rs485
+    assert lib.RS485_ProbeTimeout == pytest.approx(0.2)
+    assert lib.RS485_ShortestProbeTimeout == pytest.approx(0.0155)
+    with pytest.raises(vk.Error) as refused:
+        lib.RS485_ProbeTimeout = 0.001
+    assert refused.value.number == -2147221503
+    assert "sngProbeTimeout" in refused.value.description
+    assert lib.RS485_ProbeTimeout == pytest.approx(0.2)
+    lib.RS485_ProbeTimeout = 0.03
+    scan = lib.RS485_ScanNetEx()
+    assert [a for a, state in scan.dicNetList.items() if state == "PRESENT"] == ["A", "c"]
+    assert 56 * 0.03 < scan.sngTimeScan < 8
+
+
 def test_a_scan_that_loses_its_port_returns_minus_one(rs485):
     lib, sim = rs485
     # A answers, B is silent (probe and resynchronising frame), then the line hangs up.
@@ -97,7 +114,8 @@ def test_front_object_members():
                "WaitEx", "SendCMDEx", "HookProgressBarForRS485", "RS485_ResetBoardsEx",
                "RS485_StopScanNetEx", "RS485_ScanNetEx", "onDebugComm"]
     properties = {"LibMode": True, "COMSettings": True, "COMPort": True, "COMPortOpen": True,
-                  "StopWaitEx": True, "DebugComm": True, "Stepper": False, "IOController": False}
+                  "StopWaitEx": True, "DebugComm": True, "Stepper": False, "IOController": False,
+                  "RS485_ProbeTimeout": True, "RS485_ShortestProbeTimeout": False}
     for name in methods:
         assert callable(getattr(vk.Kinvora, name)), name
     for name, writable in properties.items():

@@ -64,9 +64,14 @@ TEST(SimNet, FaultsShapeTheReply) {
 }
 
 TEST(SimNet, AFrameThatNeverEndsIsDropped) {
-    auto net = plainNet(Wiring::RS232, "x");
+    // A multi-drop board keeps no more than a bounded part of it.
+    auto net = plainNet(Wiring::RS485, "A");
     EXPECT_EQ(feed(*net, std::string(3u << 20, 'Q')), "");
-    // What the line ends is what was left after the last drop, not the flood.
-    EXPECT_LE(feed(*net, "\n").size(), (1u << 20) + 1);
+    EXPECT_EQ(feed(*net, "\n"), "");
     EXPECT_EQ(feed(*net, "AV 1\n"), "AV 1\n");
+    // A chain passes the flood on as it comes, and takes the next frame.
+    auto chain = plainNet(Wiring::RS232, "x");
+    EXPECT_EQ(feed(*chain, std::string(3u << 20, 'Q')).size(), 3u << 20);
+    EXPECT_EQ(feed(*chain, "\n"), "\n");
+    EXPECT_EQ(feed(*chain, "AV 1\n"), "AV 1\n");
 }

@@ -7,8 +7,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
+#include <ostream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,6 +18,10 @@
 #include "Server.h"
 
 using namespace kinvora::sim;
+
+namespace {
+constexpr double kForever = std::numeric_limits<double>::infinity();
+}  // namespace
 
 namespace {
 
@@ -103,6 +109,121 @@ TEST(SimPacedLine, LongRunsDoNotDrift) {
 
 namespace {
 
+// When each byte reaches the host: a byte and its time on the line's clock.
+struct Arrival {
+    char byte;
+    double at;
+    bool operator==(const Arrival&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Arrival& a) {
+    return out << '\'' << (a.byte == '\n' ? std::string("\\n") : std::string(1, a.byte)) << "'@" << a.at;
+}
+
+// Runs the wire as the server's loop does, but on times the test hands in:
+// the host writes each piece at its time, and the loop wakes exactly when
+// the next byte is through. Returns every byte the host gets, with its time.
+std::vector<Arrival> walk(Net& net, int baud, const std::vector<std::pair<double, std::string>>& writes) {
+    Wire wire(net, baud);
+    std::vector<Arrival> got;
+    std::size_t next = 0;
+    for (int guard = 0; guard < 10000; ++guard) {
+        const double writeAt = next < writes.size() ? writes[next].first : kForever;
+        const double t = std::min({wire.nextToNet(), wire.toHost().nextAt(), writeAt});
+        if (t == kForever) break;
+        if (t == writeAt) wire.fromHost(t, writes[next++].second);
+        wire.deliver(t);
+        const std::size_t n = wire.toHost().due(t);
+        for (char c : wire.toHost().peek(n)) got.push_back({c, t});
+        wire.toHost().take(n);
+    }
+    return got;
+}
+
+std::vector<Arrival> arrivals(const std::string& bytes, std::vector<double> times) {
+    std::vector<Arrival> out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) out.push_back({bytes[i], times.at(i)});
+    return out;
+}
+
+}  // namespace
+
+// At 10 baud a byte takes one second on the wire, so the times below count
+// byte times. A chain passes each byte on one byte time per board; the
+// addressed board answers in place of the LF from the moment it has it.
+TEST(SimWire, ChainTimingOnInjectedTimes) {
+    struct Case {
+        const char* name;
+        Wiring wiring;
+        const char* boards;
+        std::vector<std::pair<double, std::string>> writes;
+        std::vector<Arrival> expected;
+    };
+    const Case cases[] = {
+        {"one board: the echo overlaps the frame, the answer follows the LF",
+         Wiring::RS232, "KRO", {{0, "AX\n"}},
+         // A through at 1 and back at 2; the LF through at 3, the answer from 4.
+         arrivals("AX 5 400 4819 0\n", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17})},
+        {"three boards: a board time each, the answer of the second one",
+         Wiring::RS232, "KRO,KRO,KRO", {{0, "BZ\n"}}, arrivals("BZ 0\n", {4, 5, 6, 7, 8})},
+        {"a frame no board takes comes back whole, LF included",
+         Wiring::RS232, "KRO,RUNA", {{0, "QZ\n"}}, arrivals("QZ\n", {3, 4, 5})},
+        {"a frame that ends in a space takes the answer without another",
+         Wiring::RS232, "RUNA", {{0, "AI \n"}}, arrivals("AI 0\n", {2, 3, 4, 5, 6})},
+        {"the address hand-out after a reset travels the chain",
+         Wiring::RS232, "KRO,VAKT,RUNA", {{0, "\x03"}, {5, "\nA"}}, arrivals("\nD", {9, 10})},
+        {"a board busy with its answer passes the next frame on after it",
+         Wiring::RS232, "KRO", {{0, "AZ\nAZ\n"}}, arrivals("AZ 0\nAZ 0\n", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11})},
+        {"multi-drop: the board answers once the whole frame is in",
+         Wiring::RS485, "A=KRO", {{0, "AZ\n"}}, arrivals("AZ 0\n", {4, 5, 6, 7, 8})},
+        {"multi-drop: an absent address stays silent",
+         Wiring::RS485, "A=KRO", {{0, "Bx \n"}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerOptions options;
+        options.wiring = c.wiring;
+        options.boards = c.boards;
+        auto net = makeNet(options);
+        EXPECT_EQ(walk(*net, 10, c.writes), c.expected);
+    }
+}
+
+TEST(SimWire, AReplyFaultOnAChainSendsTheReplyWhole) {
+    // The fault reshapes the reply as a whole, so it follows the frame as on
+    // a multi-drop net; a fault switched on halfway through a frame does not
+    // send that frame's echo twice.
+    ServerOptions options;
+    options.boards = "KRO";
+    auto net = makeNet(options);
+    ASSERT_EQ(net->control("fault junk on", 0), "");
+    EXPECT_EQ(walk(*net, 10, {{0, "AZ\n"}}), arrivals("#?AZ 0\n", {4, 5, 6, 7, 8, 9, 10}));
+
+    auto halfway = makeNet(options);
+    Wire wire(*halfway, 0);
+    wire.fromHost(0, "AZ");
+    wire.deliver(0);
+    ASSERT_EQ(halfway->control("fault junk on", 0), "");
+    wire.fromHost(0, "\n");
+    wire.deliver(0);
+    EXPECT_EQ(wire.toHost().peek(100), "AZ 0\n");
+}
+
+TEST(SimWire, UnpacedChainPassesBytesAtOnce) {
+    ServerOptions options;
+    options.boards = "KRO,VAKT";
+    auto net = makeNet(options);
+    Wire wire(*net, 0);
+    wire.fromHost(7, "BZ");
+    wire.deliver(7);
+    EXPECT_EQ(wire.toHost().due(7), 2u) << "the echo comes before the frame is complete";
+    wire.fromHost(8, "\n");
+    wire.deliver(8);
+    EXPECT_EQ(wire.toHost().peek(100), "BZ 0\n");
+}
+
+namespace {
+
 // A client of the simulated line that reads and writes the slave itself.
 class RawClient {
 public:
@@ -141,25 +262,34 @@ private:
 }  // namespace
 
 TEST(SimServer, PacedTransactionTakesAtLeastItsBytesOnTheWire) {
-    // Both directions are paced: the request's bytes reach the board one byte
-    // time apart, and the reply leaves after them at the same rate. However
-    // busy the machine, a transaction cannot take less than all its bytes.
-    struct Case { int baud; const char* request; const char* reply; } cases[] = {
-        {9600, "AZ\n", "AZ 0\n"},
-        {9600, "AX\n", "AX 5 400 4819 0\n"},
-        {2400, "AV 1000\n", "AV 1000\n"},
+    // Both directions are paced. On a multi-drop net the request's bytes
+    // reach the board one byte time apart and the reply leaves after them; on
+    // a chain the echo runs while the request is sent, so the transaction
+    // takes the reply's bytes and one byte time per board. However busy the
+    // machine, it cannot take less.
+    struct Case { Wiring wiring; const char* boards; int baud; const char* request; const char* reply; } cases[] = {
+        {Wiring::RS485, "A=KRO", 9600, "AZ\n", "AZ 0\n"},
+        {Wiring::RS485, "A=KRO", 9600, "AX\n", "AX 5 400 4819 0\n"},
+        {Wiring::RS485, "A=KRO", 2400, "AV 1000\n", "AV 1000\n"},
+        {Wiring::RS232, "KRO", 9600, "AX\n", "AX 5 400 4819 0\n"},
+        {Wiring::RS232, "KRO,VAKT,RUNA", 2400, "AV 1000\n", "AV 1000\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
         ServerOptions options;
-        options.boards = "KRO";
+        options.wiring = c.wiring;
+        options.boards = c.boards;
         options.baud = c.baud;
         Server server(options);
         server.start();
         RawClient client(server.slavePath());
         ASSERT_TRUE(client.ok());
         const std::string request = c.request, reply = c.reply;
-        const double wire = static_cast<double>(request.size() + reply.size()) * 10.0 / c.baud;
+        const std::string boardList = c.boards;
+        const auto boards = static_cast<std::size_t>(std::count(boardList.begin(), boardList.end(), ',') + 1);
+        const std::size_t bytes =
+            c.wiring == Wiring::RS485 ? request.size() + reply.size() : reply.size() + boards;
+        const double wire = static_cast<double>(bytes) * 10.0 / c.baud;
         const auto start = std::chrono::steady_clock::now();
         client.send(request);
         EXPECT_EQ(client.readLine(), reply);

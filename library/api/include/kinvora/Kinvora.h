@@ -79,6 +79,16 @@ public:
     // Empty after a scan; -1 when the port was closed or went away during it
     // (the addresses after the loss are left empty).
     Result RS485_ScanNetEx(NetList& dicNetList, float* sngTimeScan = nullptr);
+    // How long each probe of this object's scans waits for its answer,
+    // seconds: 0.2 unless set. A quick scan sets it shorter, down to
+    // RS485_ShortestProbeTimeout; the longest is 3. A value outside that
+    // range raises the argument error and keeps the one set. A scan never
+    // probes shorter than the shortest at the rate in force when it runs.
+    void setRS485_ProbeTimeout(float sngProbeTimeout);
+    float RS485_ProbeTimeout() const;
+    // The shortest probe time-out at the port's rate (COMSettings): the
+    // probe and its answer on the line plus a margin for the board's turnaround.
+    float RS485_ShortestProbeTimeout() const;
     // Bytes discarded since start because they arrived after their transaction
     // had given up (late replies, the rest of an overlong reply).
     unsigned long long LateBytesDiscarded() const;
@@ -97,6 +107,7 @@ public:
 private:
     DebugCommHandler debugComm_;
     std::shared_ptr<ProgressObject> progress_;
+    float probeTimeout_ = 0.2f;
 };
 
 // The About window is the client's: register what `Kinvora::About` shows.
