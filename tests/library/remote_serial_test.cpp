@@ -13,6 +13,7 @@
 #include "Ser2netProcess.h"
 #include "SimOnCom1.h"
 #include "SocketLine.h"
+#include "Transaction.h"
 #include "kinvora/Error.h"
 #include "kinvora/CStepper.h"
 #include "kinvora/Kinvora.h"
@@ -113,8 +114,10 @@ TEST_P(RemoteSerial, EveryByteValueSurvivesTheRoundTrip) {
     for (int b : {0xFF, 0xFF, 0xFA, 0xF0, 0x00, 0xFE, 0x0D, 0x20, 0xFF}) params += static_cast<char>(b);
     std::string answer;
     // The simulator echoes any frame addressed to a board; the echo check
-    // passes only when the echo came back byte for byte.
-    EXPECT_EQ(lib->SendCMDEx("A", "?", params, answer), 0);
+    // passes only when the echo came back byte for byte. NUL and CR, which a
+    // client may not send, go through the link's own transaction (as the
+    // resynchronising frame's CR does).
+    EXPECT_EQ(link::SendCMD("A", "?", params, answer, true, true, 3.0f), 0);
     EXPECT_EQ(lib->SendCMDEx("A", "x", "", answer), 0);
 }
 
