@@ -35,10 +35,16 @@ void waitForEvents(const Deadline& deadline, bool withEvents) {
 }
 
 void pollUntil(int fd, const Deadline& deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remaining()).count();
-    if (left <= 0) return;
-    pollfd p{fd, POLLIN, 0};
-    ::poll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, static_cast<int>(std::min<long long>(left, 60000)));
+    constexpr long long kSliceMs = 100;
+    while (true) {
+        if (auto* pump = eventPump()) pump->checkInterrupt();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remaining()).count();
+        if (left <= 0) return;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0,
+                                 static_cast<int>(std::min<long long>(left, kSliceMs)));
+        if (ready != 0 || left <= kSliceMs) return;
+    }
 }
 
 }  // namespace kinvora::link

@@ -17,6 +17,12 @@ public:
     // event arrives, or `deadline` passes, whichever comes first. Spurious
     // early returns are allowed; the library re-checks its own conditions.
     virtual void waitUntil(int fd, Clock::time_point deadline) = 0;
+
+    // Called at least every 100 ms of every wait of the library, also where
+    // no client events are delivered (export mode). A client that must be able
+    // to abandon a wait (Python's Ctrl-C) throws from here; the library then
+    // unwinds with the line freed. The default does nothing.
+    virtual void checkInterrupt() {}
 };
 
 // Installs the process-wide pump (nullptr: the library's own poll()-based wait,
