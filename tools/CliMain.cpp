@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "CliCommands.h"
@@ -110,7 +111,8 @@ int complete(const Args& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string device, settings = "9600,n,8,1";
+    std::optional<std::string> device;  // set, even to "": port 1 is that device
+    std::string settings = "9600,n,8,1";
     int port = 1;
     bool trace = false;
     int i = 1;
@@ -138,10 +140,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[i];
     if (name == "help") return help(Args(argv + i + 1, argv + argc));
     if (name == "__complete") return complete(Args(argv + i + 1, argv + argc));
-    if (!device.empty()) {
+    if (device) {
         // --device names the port directly: it becomes this run's port 1.
         port = 1;
-        ::setenv("KINVORA_COM1", device.c_str(), 1);
+        ::setenv("KINVORA_COM1", device->c_str(), 1);
     }
     if (name == kPortsSynopsis) return cmdPorts(Args(argv + i + 1, argv + argc));
     const Command* command = nullptr;
@@ -150,10 +152,10 @@ int main(int argc, char** argv) {
     if (!command) return usage();
     Args args(argv + i + 1, argv + argc);
 
-    if (!device.empty()) {
+    if (device) {
         // --device names the port directly: it becomes this run's port 1.
         port = 1;
-        ::setenv("KINVORA_COM1", device.c_str(), 1);
+        ::setenv("KINVORA_COM1", device->c_str(), 1);
     }
     kinvora::Kinvora lib;
     if (trace)

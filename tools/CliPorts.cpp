@@ -16,7 +16,7 @@ namespace {
 // Where the device of port n comes from.
 std::string origin(int n) {
     const std::string var = "KINVORA_COM" + std::to_string(n);
-    if (const char* v = std::getenv(var.c_str()); v && *v) return "from " + var;
+    if (std::getenv(var.c_str())) return "from " + var;
     if (!MappedPortDevice(n).empty()) return "mapped";
     return "default";
 }

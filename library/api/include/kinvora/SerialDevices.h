@@ -36,8 +36,8 @@ DeviceRoots GetDeviceRoots();
 void SetPortDevice(int port, const std::string& device);
 // The mapping set for `port`, or empty.
 std::string MappedPortDevice(int port);
-// The device port `port` opens: $KINVORA_COM<n>, else the mapping, else
-// /dev/ttyS<n-1>.
+// The device port `port` opens: $KINVORA_COM<n> (when set, even to the empty
+// text, which no port opens), else the mapping, else /dev/ttyS<n-1>.
 std::string PortDevice(int port);
 
 // Called on the thread that used the port when the open port's device goes
