@@ -81,14 +81,26 @@ PortSettings parsePortSettings(const std::string& text) {
     return s;
 }
 
-SerialPort::~SerialPort() { close(); }
+SerialPort::~SerialPort() {
+    *alive_ = false;
+    close();
+}
 
 void SerialPort::open(const std::string& device, const PortSettings& settings) {
     if (isOpen()) throw serviceError(serial_error::kPortAlreadyOpen, "Port already open");
     if (device.empty())
         throw serviceError(serial_error::kInvalidPortNumber,
                            "No device: the device path is empty; name the serial device to use, such as /dev/ttyUSB0.");
-    if ((line_ = openRemoteLine(device, settings))) return;  // tcp:// or rfc2217://
+    if (isRemoteDevice(device)) {
+        const auto alive = alive_;
+        auto line = openRemoteLine(device, settings);
+        // Another thread may have ended or opened this port meanwhile.
+        if (!*alive)
+            throw serviceError(serial_error::kPortNotOpen, "Port closed: the port ended while " + device + " opened");
+        if (isOpen()) throw serviceError(serial_error::kPortAlreadyOpen, "Port already open");
+        line_ = std::move(line);
+        return;
+    }
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;

@@ -87,6 +87,11 @@ void GilPump::checkInterrupt() {
     if (PyErr_CheckSignals() != 0) throw pybind11::error_already_set();
 }
 
+void GilPump::runBlocking(const std::function<void()>& call) {
+    Unlocked unlocked;
+    call();
+}
+
 void GilPump::wake() {
     if (waiters_.load() == 0 || wakeWrite_ < 0) return;
     const char byte = 1;

@@ -28,6 +28,8 @@ public:
     // Python does); one that raises, as SIGINT's does, leaves as
     // py::error_already_set, which the library lets pass.
     void checkInterrupt() override;
+    // Runs `call` without the interpreter lock.
+    void runBlocking(const std::function<void()>& call) override;
 
     // Ends a wait in progress on another thread (a spurious return for it).
     void wake();

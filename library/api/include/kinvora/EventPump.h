@@ -1,6 +1,7 @@
 #pragma once
 // How the library lets its client's event loop run while it waits.
 #include <chrono>
+#include <functional>
 
 namespace kinvora {
 
@@ -23,6 +24,12 @@ public:
     // to abandon a wait (Python's Ctrl-C) throws from here; the library then
     // unwinds with the line freed. The default does nothing.
     virtual void checkInterrupt() {}
+
+    // Runs `call`, a blocking system call that touches none of the library's
+    // state (the host lookup and connect of a remote port), so that the
+    // client's other threads may run meanwhile (Python: without the
+    // interpreter lock). No client events are delivered. The default runs it.
+    virtual void runBlocking(const std::function<void()>& call) { call(); }
 };
 
 // Installs the process-wide pump (nullptr: the library's own poll()-based wait,
