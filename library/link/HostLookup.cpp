@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "kinvora/Error.h"
@@ -30,7 +31,7 @@ Error notFound(const std::string& host, const std::string& device, const std::st
 std::shared_ptr<addrinfo> lookUpHost(const std::string& host, const std::string& port, const std::string& device,
                                      std::chrono::milliseconds timeout, const Resolver& resolver) {
     auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup, host, port, resolver] {
+    const auto resolve = [lookup, host, port, resolver] {
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
@@ -41,7 +42,12 @@ std::shared_ptr<addrinfo> lookUpHost(const std::string& host, const std::string&
         if (rc == 0) lookup->found.reset(found, ::freeaddrinfo);
         lookup->finished = true;
         lookup->done.notify_all();
-    }).detach();
+    };
+    try {
+        std::thread(resolve).detach();
+    } catch (const std::system_error& e) {
+        throw notFound(host, device, std::string("cannot start the lookup: ") + e.what());
+    }
 
     std::unique_lock lock(lookup->mutex);
     if (!lookup->done.wait_for(lock, timeout, [&] { return lookup->finished; })) {
