@@ -1,7 +1,7 @@
 // Link benchmark: transactions per second against the unpaced simulator,
 // the same loop through a minimal pyserial client, the raw pseudo-terminal
-// round trip as the ceiling, and the CPU used while a transaction waits 3 s
-// for an answer that never comes.
+// round trip as the ceiling, the CPU used while a transaction waits 3 s for an
+// answer that never comes, and what such a time-out costs the next transaction.
 //
 //   build/bench/bench_link [seconds-per-loop]
 #include <fcntl.h>
@@ -138,5 +138,19 @@ int main(int argc, char** argv) {
     const double cpu = threadCpuSeconds() - cpu0;
     std::printf("3 s wait for no answer: result %d, wall %.2f s, CPU %.4f s (%.3f%% of a core)\n", code, wall,
                 cpu, 100.0 * cpu / wall);
+
+    // What a time-out costs the next frame: it waits for the line to be quiet
+    // first. Against a present board, after a 3 s and after a 0.2 s time-out.
+    for (const float timeout : {3.0f, 0.2f}) {
+        waiting.SendCMDEx("A", "Z", "", answer, true, true, timeout);
+        const auto t1 = Clock::now();
+        const int32_t next = waiting.SendCMDEx("B", "Z", "", answer);
+        const double after = Seconds(Clock::now() - t1).count();
+        const auto t2 = Clock::now();
+        waiting.SendCMDEx("B", "Z", "", answer);
+        const double clean = Seconds(Clock::now() - t2).count();
+        std::printf("next transaction after a %.1f s time-out: result %d, %.1f ms (on a clean line %.1f ms)\n",
+                    timeout, next, after * 1e3, clean * 1e3);
+    }
     return 0;
 }

@@ -151,10 +151,15 @@ int cmdScan(Kinvora& lib, const Args& args) {
     }
     NetList list;
     float seconds = 0;
-    lib.RS485_ScanNetEx(list, &seconds);
+    const Result scanned = lib.RS485_ScanNetEx(list, &seconds);
     if (progress) {
         lib.HookProgressBarForRS485(std::any());
         progress->clear();
+    }
+    // The addresses after a lost port were never asked: a partial list would lie.
+    if (scanned == -1) {
+        std::cerr << "scan failed: the port was closed or lost (error n. -1)\n";
+        return 1;
     }
     // Only a stopped scan leaves the list empty.
     if (list.Count() == 0) {

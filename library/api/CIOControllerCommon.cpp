@@ -10,6 +10,10 @@ void raiseArgument(const char* method, int32_t offset, const std::string& descri
     throw Error(kErrorBase + offset, std::string("vukIOCLib.") + method, description);
 }
 
+void checkText(const char* method, int32_t position, const char* name, const std::string& text) {
+    commands::checkFrameText(std::string("vukIOCLib.") + method, position, name, text);
+}
+
 void checkRange(const char* method, int32_t offset, const char* name, int64_t value, int64_t lo, int64_t hi) {
     if (value < lo || value > hi) raiseArgument(method, offset, rangeText(name, lo, hi));
 }

@@ -21,6 +21,12 @@ std::string rangeText(const std::string& name, int64_t lo, int64_t hi);
 // Raises the argument error kErrorBase + offset with the source "vukIOCLib." + method.
 [[noreturn]] void raiseArgument(const char* method, int32_t offset, const std::string& description);
 
+// Refuses a text argument that holds LF, CR, NUL or Ctrl-C.
+void checkText(const char* method, int32_t position, const char* name, const std::string& text);
+inline void checkAddress(const char* method, int32_t position, const std::string& strDevAddress) {
+    checkText(method, position, "strDevAddress", strDevAddress);
+}
+
 // Checks lo <= value <= hi; otherwise raises the range error of `name`.
 void checkRange(const char* method, int32_t offset, const char* name, int64_t value, int64_t lo, int64_t hi);
 

@@ -8,6 +8,7 @@ using namespace ioc;
 
 Result CIOController::GetDevInfo(std::string& strDevInfo, const std::string& strDevAddress) {
     if (exportMode()) return std::nullopt;
+    checkAddress("GetDevInfo", 2, strDevAddress);
     strDevInfo.clear();
     std::string answer;
     int32_t result = send(strDevAddress, "M", "", answer);
@@ -20,12 +21,14 @@ Result CIOController::GetDevInfo(std::string& strDevInfo, const std::string& str
 
 Result CIOController::GetInput(int16_t& intInputState, const std::string& strDevAddress) {
     if (exportMode()) return std::nullopt;
+    checkAddress("GetInput", 2, strDevAddress);
     intInputState = 0;
     return readNumber(strDevAddress, "I", "", intInputState);
 }
 
 Result CIOController::GetInputChange(int16_t& intRiseEdge, int16_t& intFallEdge, const std::string& strDevAddress) {
     if (exportMode()) return std::nullopt;
+    checkAddress("GetInputChange", 3, strDevAddress);
     intRiseEdge = 0;
     intFallEdge = 0;
     std::string answer;
@@ -47,6 +50,7 @@ Result CIOController::GetInputChange(int16_t& intRiseEdge, int16_t& intFallEdge,
 Result CIOController::GetAnalogInput(int16_t& intVoltageRelative, const std::string& strDevAddress,
                                      int16_t intAINChannel) {
     if (exportMode()) return std::nullopt;
+    checkAddress("GetAnalogInput", 2, strDevAddress);
     checkRange("GetAnalogInput", 3, "intAINChannel", intAINChannel, 0, 1);
     intVoltageRelative = 0;
     return readNumber(strDevAddress, "A", std::to_string(intAINChannel), intVoltageRelative);

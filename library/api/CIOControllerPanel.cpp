@@ -14,6 +14,7 @@ const char* const kLineText = "The parameter <intLineNumber> is out of range, th
 
 Result CIOController::GetFirstKey(std::string& strKeyPressed, const std::string& strDevAddress) {
     if (exportMode()) return std::nullopt;
+    checkAddress("GetFirstKey", 2, strDevAddress);
     strKeyPressed.clear();
     std::string answer;
     int32_t result = send(strDevAddress, "K", "", answer);
@@ -26,6 +27,7 @@ Result CIOController::GetFirstKey(std::string& strKeyPressed, const std::string&
 Result CIOController::GetKeyboardBuffer(std::string& strBufferKeysPressed, const std::string& strDevAddress,
                                         int16_t intNumOfKeys) {
     if (exportMode()) return std::nullopt;
+    checkAddress("GetKeyboardBuffer", 2, strDevAddress);
     checkRange("GetKeyboardBuffer", 3, "intNumOfKeys", intNumOfKeys, 1, 16);
     strBufferKeysPressed.clear();
     std::string answer;
@@ -37,11 +39,13 @@ Result CIOController::GetKeyboardBuffer(std::string& strBufferKeysPressed, const
 
 Result CIOController::ClearDisplay(const std::string& strDevAddress) {
     if (exportMode()) return std::nullopt;
+    checkAddress("ClearDisplay", 1, strDevAddress);
     return send(strDevAddress, "L", "");
 }
 
 Result CIOController::ClearLineDisplay(const std::string& strDevAddress, int16_t intLineNumber) {
     if (exportMode()) return std::nullopt;
+    checkAddress("ClearLineDisplay", 1, strDevAddress);
     if (intLineNumber < 0 || intLineNumber > 3) raiseArgument("ClearLineDisplay", 2, kLineText);
     return send(strDevAddress, "L", std::to_string(intLineNumber));
 }
@@ -49,13 +53,16 @@ Result CIOController::ClearLineDisplay(const std::string& strDevAddress, int16_t
 Result CIOController::WriteLineDisplay(const std::string& strDevAddress, int16_t intLineNumber,
                                        const std::string& strLineDisplayText) {
     if (exportMode()) return std::nullopt;
+    checkAddress("WriteLineDisplay", 1, strDevAddress);
     if (intLineNumber < 0 || intLineNumber > 3) raiseArgument("WriteLineDisplay", 2, kLineText);
-    // The text goes unchanged: its length and any quote inside are the board's affair.
+    checkText("WriteLineDisplay", 3, "strLineDisplayText", strLineDisplayText);
+    // The text goes unchanged otherwise: its length and any quote inside are the board's affair.
     return send(strDevAddress, "L", std::to_string(intLineNumber) + " \"" + strLineDisplayText + "\"");
 }
 
 Result CIOController::Backlight(const std::string& strDevAddress, int16_t intTime) {
     if (exportMode()) return std::nullopt;
+    checkAddress("Backlight", 1, strDevAddress);
     // 0 off, 1 to 60 seconds on a timer, 255 on.
     if (!(intTime == 0 || (intTime >= 1 && intTime <= 60) || intTime == 255))
         raiseArgument("Backlight", 2,
@@ -65,6 +72,7 @@ Result CIOController::Backlight(const std::string& strDevAddress, int16_t intTim
 
 Result CIOController::Buzzer(const std::string& strDevAddress, int16_t intTime) {
     if (exportMode()) return std::nullopt;
+    checkAddress("Buzzer", 1, strDevAddress);
     // Raised as the third argument although the time is the second: clients rely on the number.
     checkRange("Buzzer", 3, "intTime", intTime, 1, 255);
     return send(strDevAddress, "Z", std::to_string(intTime));

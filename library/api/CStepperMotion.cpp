@@ -57,11 +57,13 @@ Result CStepper::Kill() {
 
 Result CStepper::AxisStop(const std::string& strDevAddress) {
     if (exportMode()) return {};
+    checkAddress("AxisStop", 1, strDevAddress);
     return send(strDevAddress, "@");
 }
 
 Result CStepper::InvertTrip(const std::string& strDevAddress, int32_t intBoardType) {
     if (exportMode()) return {};
+    checkAddress("InvertTrip", 1, strDevAddress);
     checkBoardType("InvertTrip", intBoardType);
     if (intBoardType != eBoard_KRO) return {};
     return send(strDevAddress, "A", "64");
@@ -70,6 +72,7 @@ Result CStepper::InvertTrip(const std::string& strDevAddress, int32_t intBoardTy
 Result CStepper::SetJogSpeed(const std::string& strDevAddress, int32_t intBoardType, const Variant& vSpeed) {
     constexpr const char* kMethod = "SetJogSpeed";
     if (exportMode()) return {};
+    checkAddress("SetJogSpeed", 1, strDevAddress);
     checkBoardType(kMethod, intBoardType);
     if (intBoardType != eBoard_KRO) return {};
     // The board counts JOG speed in units of 30 pps.
@@ -81,6 +84,7 @@ Result CStepper::SetJogSpeed(const std::string& strDevAddress, int32_t intBoardT
 Result CStepper::SetSpeedDivisor(const std::string& strDevAddress, int32_t intBoardType, int16_t intFactor) {
     constexpr const char* kMethod = "SetSpeedDivisor";
     if (exportMode()) return {};
+    checkAddress("SetSpeedDivisor", 1, strDevAddress);
     checkBoardType(kMethod, intBoardType);
     if (intBoardType != eBoard_KRO) return {};
     if (intFactor < 1 || intFactor > 255) raiseRange(kMethod, 3, "intFactor", "1", "255");
@@ -92,6 +96,7 @@ Result CStepper::SetHWParameters(const std::string& strDevAddress, int32_t intBo
                                  int32_t intLimitSwitchPolarity) {
     constexpr const char* kMethod = "SetHWParameters";
     if (exportMode()) return {};
+    checkAddress("SetHWParameters", 1, strDevAddress);
     checkBoardType(kMethod, intBoardType);
     checkFlag(kMethod, 3, "intAutoPowerDown", intAutoPowerDown);
     checkFlag(kMethod, 4, "intEnablePolarity", intEnablePolarity);
@@ -104,6 +109,7 @@ Result CStepper::FindHome(const std::string& strDevAddress, int32_t intBoardType
                           int16_t intDirection) {
     constexpr const char* kMethod = "FindHome";
     if (exportMode()) return {};
+    checkAddress("FindHome", 1, strDevAddress);
     checkBoardType(kMethod, intBoardType);
     checkSpeed(kMethod, intBoardType, lngSpeed);
     checkFlag(kMethod, 4, "intDirection", intDirection);
@@ -114,6 +120,7 @@ Result CStepper::SetStepResolution(const std::string& strDevAddress, int32_t int
                                    int32_t intResolution) {
     constexpr const char* kMethod = "SetStepResolution";
     if (exportMode()) return {};
+    checkAddress("SetStepResolution", 1, strDevAddress);
     // Accepted step sizes, command and the value the board expects, per board type.
     struct Mapping {
         int32_t low, high;
@@ -135,6 +142,7 @@ Result CStepper::SetStepResolution(const std::string& strDevAddress, int32_t int
 
 Result CStepper::SetStartSpeed(const std::string& strDevAddress, int32_t intBoardType, int32_t lngSpeed) {
     if (exportMode()) return {};
+    checkAddress("SetStartSpeed", 1, strDevAddress);
     checkBoardType("SetStartSpeed", intBoardType);
     checkSpeed("SetStartSpeed", intBoardType, lngSpeed);
     return send(strDevAddress, "I", std::to_string(lngSpeed));
@@ -142,6 +150,7 @@ Result CStepper::SetStartSpeed(const std::string& strDevAddress, int32_t intBoar
 
 Result CStepper::SetRampSlope(const std::string& strDevAddress, int16_t intSlope) {
     if (exportMode()) return {};
+    checkAddress("SetRampSlope", 1, strDevAddress);
     if (intSlope < 0 || intSlope > 255) raiseRange("SetRampSlope", 2, "intSlope", "0", "255");
     return send(strDevAddress, "K", std::to_string(intSlope));
 }
@@ -149,6 +158,7 @@ Result CStepper::SetRampSlope(const std::string& strDevAddress, int16_t intSlope
 Result CStepper::MoveAtConstantSpeed(const std::string& strDevAddress, int32_t intBoardType, int32_t lngSpeed) {
     constexpr const char* kMethod = "MoveAtConstantSpeed";
     if (exportMode()) return {};
+    checkAddress("MoveAtConstantSpeed", 1, strDevAddress);
     checkBoardType(kMethod, intBoardType);
     // The most negative 32-bit number has no 32-bit absolute value.
     if (lngSpeed == INT32_MIN) throw Error(kOverflow, source(kMethod), kOverflowText);
@@ -161,24 +171,28 @@ Result CStepper::MoveAtConstantSpeed(const std::string& strDevAddress, int32_t i
 
 Result CStepper::SetOrigin(const std::string& strDevAddress, const Variant& vPosition) {
     if (exportMode()) return {};
+    checkAddress("SetOrigin", 1, strDevAddress);
     const double p = checkedPosition("SetOrigin", vPosition);
     return send(strDevAddress, "O", numberToText(p));
 }
 
 Result CStepper::GoToPosition(const std::string& strDevAddress, const Variant& vPosition) {
     if (exportMode()) return {};
+    checkAddress("GoToPosition", 1, strDevAddress);
     const double p = checkedPosition("GoToPosition", vPosition);
     return send(strDevAddress, "R", numberToText(p));
 }
 
 Result CStepper::StoreParameters(const std::string& strDevAddress) {
     if (exportMode()) return {};
+    checkAddress("StoreParameters", 1, strDevAddress);
     return send(strDevAddress, "S");
 }
 
 Result CStepper::SetTripPoint(const std::string& strDevAddress, const Variant& vPosition,
                               bool bNegativeSignForTheZero) {
     if (exportMode()) return {};
+    checkAddress("SetTripPoint", 1, strDevAddress);
     const double p = checkedPosition("SetTripPoint", vPosition);
     // 0 switches the trip point off; "-0" puts it at position 0.
     const std::string text = p == 0 ? (bNegativeSignForTheZero ? "-0" : "0") : numberToText(p);
@@ -187,6 +201,7 @@ Result CStepper::SetTripPoint(const std::string& strDevAddress, const Variant& v
 
 Result CStepper::SetSlewSpeed(const std::string& strDevAddress, int32_t intBoardType, int32_t lngSpeed) {
     if (exportMode()) return {};
+    checkAddress("SetSlewSpeed", 1, strDevAddress);
     checkBoardType("SetSlewSpeed", intBoardType);
     checkSpeed("SetSlewSpeed", intBoardType, lngSpeed);
     return send(strDevAddress, "V", std::to_string(lngSpeed));
@@ -194,6 +209,7 @@ Result CStepper::SetSlewSpeed(const std::string& strDevAddress, int32_t intBoard
 
 Result CStepper::Wait(const std::string& strDevAddress, int32_t lngTimeMillisec) {
     if (exportMode()) return {};
+    checkAddress("Wait", 1, strDevAddress);
     if (lngTimeMillisec < 0 || lngTimeMillisec > 65535)
         raiseRange("Wait", 2, "lngTimeMillisec", "0", "65535");
     return send(strDevAddress, "W", std::to_string(lngTimeMillisec));
@@ -201,12 +217,14 @@ Result CStepper::Wait(const std::string& strDevAddress, int32_t lngTimeMillisec)
 
 Result CStepper::IndexPlus(const std::string& strDevAddress, const Variant& vDistance) {
     if (exportMode()) return {};
+    checkAddress("IndexPlus", 1, strDevAddress);
     const double d = checkedDistance("IndexPlus", vDistance);
     return send(strDevAddress, "+", numberToText(d));
 }
 
 Result CStepper::IndexMinus(const std::string& strDevAddress, const Variant& vDistance) {
     if (exportMode()) return {};
+    checkAddress("IndexMinus", 1, strDevAddress);
     const double d = checkedDistance("IndexMinus", vDistance);
     return send(strDevAddress, "-", numberToText(d));
 }

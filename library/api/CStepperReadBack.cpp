@@ -10,6 +10,7 @@ using namespace stepper;
 
 Result CStepper::GetPort(int16_t& intPortStatus, const std::string& strDevAddress, int32_t intBoardType) {
     if (exportMode()) return {};
+    checkAddress("GetPort", 2, strDevAddress);
     intPortStatus = -1;
     // The board type is this method's third argument.
     checkBoardType("GetPort", intBoardType, 3);
@@ -29,6 +30,7 @@ Result CStepper::SetPort(const std::string& strDevAddress, int32_t intBoardType,
                          int16_t intPortToSet) {
     constexpr const char* kMethod = "SetPort";
     if (exportMode()) return {};
+    checkAddress("SetPort", 1, strDevAddress);
     checkBoardType(kMethod, intBoardType);
     if (intBoardType != eBoard_KRO) {
         if (intPortToSet != 0 && intPortToSet != 1) raiseRange(kMethod, 4, "intPortToSet", "0", "1");
@@ -49,11 +51,13 @@ Result CStepper::SetPort(const std::string& strDevAddress, int32_t intBoardType,
 Result CStepper::MovementStates(bool& boolMoving, bool& boolTripPointExceed, bool& boolRotationCW,
                                 const std::string& strDevAddress) {
     if (exportMode()) return {};
+    checkAddress("MovementStates", 4, strDevAddress);
     return readFlags(strDevAddress, "A", "129", {&boolMoving, &boolTripPointExceed, &boolRotationCW}, {5, 6, 7});
 }
 
 Result CStepper::QueryParameters(std::string& strQueryResults, const std::string& strDevAddress) {
     if (exportMode()) return {};
+    checkAddress("QueryParameters", 2, strDevAddress);
     strQueryResults.clear();
     std::string answer;
     const int32_t code = send(strDevAddress, "X", "", answer);
@@ -63,6 +67,7 @@ Result CStepper::QueryParameters(std::string& strQueryResults, const std::string
 
 Result CStepper::ReadPosition(Variant& vCurrentPosition, const std::string& strDevAddress) {
     if (exportMode()) return {};
+    checkAddress("ReadPosition", 2, strDevAddress);
     vCurrentPosition = 0;
     int32_t position = 0;
     std::string answer;
@@ -77,6 +82,7 @@ Result CStepper::ReadLimitSwitch_for_KRO(bool* boolHalfStepOutLevel, bool* boolE
                                          bool* boolLimitAOutLevel, bool* boolLimitBOutLevel,
                                          const std::string& strDevAddress) {
     if (exportMode()) return {};
+    checkAddress("ReadLimitSwitch_for_KRO", 7, strDevAddress);
     return readFlags(strDevAddress, "]", "",
                      {boolHalfStepOutLevel, boolEnableOutLevel, boolQuarterStepOutLevel, boolHomeSwitchOutLevel,
                       boolLimitAOutLevel, boolLimitBOutLevel},
@@ -86,6 +92,7 @@ Result CStepper::ReadLimitSwitch_for_KRO(bool* boolHalfStepOutLevel, bool* boolE
 Result CStepper::ReadResolution_for_VAKT(bool* boolRes0, bool* boolRes1, bool* boolRes2, bool* boolRes3,
                                          const std::string& strDevAddress) {
     if (exportMode()) return {};
+    checkAddress("ReadResolution_for_VAKT", 5, strDevAddress);
     return readFlags(strDevAddress, "a", "129", {boolRes0, boolRes1, boolRes2, boolRes3}, {0, 1, 2, 3});
 }
 
@@ -93,6 +100,7 @@ Result CStepper::ReadLimitSwitch_for_VAKT(bool* boolEnableOutLevel, bool* boolHo
                                           bool* boolLimitAOutLevel, bool* boolLimitBOutLevel,
                                           const std::string& strDevAddress) {
     if (exportMode()) return {};
+    checkAddress("ReadLimitSwitch_for_VAKT", 5, strDevAddress);
     return readFlags(strDevAddress, "]", "",
                      {boolEnableOutLevel, boolHomeSwitchOutLevel, boolLimitAOutLevel, boolLimitBOutLevel},
                      {1, 5, 6, 7});
@@ -101,6 +109,7 @@ Result CStepper::ReadLimitSwitch_for_VAKT(bool* boolEnableOutLevel, bool* boolHo
 Result CStepper::ReadStatus(bool* boolPositioning, bool* boolConstantSpeed, bool* boolFindingHome,
                             bool* boolRamping, const std::string& strDevAddress) {
     if (exportMode()) return {};
+    checkAddress("ReadStatus", 5, strDevAddress);
     return readFlags(strDevAddress, "^", "", {boolPositioning, boolConstantSpeed, boolFindingHome, boolRamping},
                      {0, 1, 3, 4});
 }

@@ -6,6 +6,10 @@ namespace kinvora::stepper {
 
 std::string source(const char* method) { return std::string("vukKROLib.") + method; }
 
+void checkAddress(const char* method, int position, const std::string& strDevAddress) {
+    commands::checkFrameText(source(method), position, "strDevAddress", strDevAddress);
+}
+
 void raiseRange(const char* method, int position, const char* name, const std::string& low,
                 const std::string& high) {
     throw Error(kErrorBase + position, source(method), commands::rangeText(name, low, high));

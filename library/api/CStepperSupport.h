@@ -23,6 +23,9 @@ using commands::exportMode;
 // The board-type error (0 to 2) at `position`.
 [[noreturn]] void raiseBoardType(const char* method, int position);
 
+// Refuses an address that holds LF, CR, NUL or Ctrl-C (argument `position`).
+void checkAddress(const char* method, int position, const std::string& strDevAddress);
+
 // Checks that intBoardType is 0 to 2, else raises the board-type error.
 void checkBoardType(const char* method, int32_t boardType, int position = 2);
 

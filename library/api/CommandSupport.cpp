@@ -4,6 +4,7 @@
 
 #include "LibState.h"
 #include "Transaction.h"
+#include "kinvora/Error.h"
 #include "kinvora/Variant.h"
 
 namespace kinvora::commands {
@@ -13,6 +14,22 @@ bool exportMode() { return link::state().exportMode; }
 std::string rangeText(const std::string& name, const std::string& low, const std::string& high) {
     return "The parameter <" + name + "> is out of range, the value must be between " + low + " and " + high +
            ".";
+}
+
+void checkFrameText(const std::string& source, int position, const char* name, const std::string& text) {
+    for (const char c : text) {
+        const char* what = nullptr;
+        switch (c) {
+            case '\0': what = "NUL (character 0)"; break;
+            case '\x03': what = "Ctrl-C (character 3)"; break;
+            case '\n': what = "LF (character 10)"; break;
+            case '\r': what = "CR (character 13)"; break;
+            default: continue;
+        }
+        throw Error(kErrorBase + position, source,
+                    std::string("The parameter <") + name + "> holds " + what +
+                        ", which cannot be sent inside a command.");
+    }
 }
 
 int32_t send(const std::string& address, const std::string& id, const std::string& params,

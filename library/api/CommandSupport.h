@@ -15,6 +15,12 @@ bool exportMode();
 // "The parameter <name> is out of range, the value must be between low and high."
 std::string rangeText(const std::string& name, const std::string& low, const std::string& high);
 
+// A text that goes into a frame must not hold what frames the line: LF or CR
+// would end the frame early (what follows becomes a second command), Ctrl-C
+// resets every board, NUL is lost on the way. Raises kErrorBase + position
+// with `source`, naming the argument and the character.
+void checkFrameText(const std::string& source, int position, const char* name, const std::string& text);
+
 // One frame with the separator on, the answer awaited, a 3-second time-out.
 int32_t send(const std::string& address, const std::string& id, const std::string& params,
              std::string& answer);

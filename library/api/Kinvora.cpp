@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "CommandSupport.h"
 #include "LibState.h"
 #include "PortHost.h"
 #include "Transaction.h"
@@ -93,9 +94,17 @@ void Kinvora::WaitEx(float sngMilliseconds) {
 int32_t Kinvora::SendCMDEx(const std::string& CMDDevAdd, const std::string& CMDId,
                            const std::string& CMDParams, std::string& CMDAnswer,
                            bool boolSpaceBeforeCMDId, bool boolWaitAnswer, float sngTimeoutAnswer) {
+    // A client's texts go out as they are, but never what would end the frame
+    // early or reset the net: the rest would go out as a command of its own.
+    const std::string source = std::string(link::kProductName) + ":[SendCMDEx]";
+    commands::checkFrameText(source, 1, "CMDDevAdd", CMDDevAdd);
+    commands::checkFrameText(source, 2, "CMDId", CMDId);
+    commands::checkFrameText(source, 3, "CMDParams", CMDParams);
     return link::SendCMD(CMDDevAdd, CMDId, CMDParams, CMDAnswer, boolSpaceBeforeCMDId, boolWaitAnswer,
                          sngTimeoutAnswer);
 }
+
+unsigned long long Kinvora::LateBytesDiscarded() const { return state().lateBytesDiscarded; }
 
 std::shared_ptr<CStepper> Kinvora::Stepper() {
     if (!front().stepper) front().stepper = std::make_shared<CStepper>();

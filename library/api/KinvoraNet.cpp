@@ -45,7 +45,9 @@ void Kinvora::RS485_StopScanNetEx() { link::state().stopScan = true; }
 
 Result Kinvora::RS485_ScanNetEx(NetList& dicNetList, float* sngTimeScan) {
     // The scan holds its own reference: a handler may re-hook or end this object meanwhile.
-    link::RS485_ScanNet(dicNetList, sngTimeScan, progress_);
+    // Nothing to report on a scan that ran: its answer is the net list. A
+    // port that was closed or went away is no scan, and says so.
+    if (link::RS485_ScanNet(dicNetList, sngTimeScan, progress_) == -1) return -1;
     return std::nullopt;
 }
 

@@ -14,6 +14,9 @@ struct LibState {
     bool exportMode = false;
     bool stopWait = false;
     bool stopScan = false;
+    // Bytes thrown away since start because they came after their
+    // transaction had given up (late replies, the tail of an overlong one).
+    unsigned long long lateBytesDiscarded = 0;
     // Where the traffic goes (the newest front object's handler), or nowhere.
     const TrafficSink* trafficSink = nullptr;
 };

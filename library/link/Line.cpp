@@ -43,23 +43,71 @@ bool waitForLine(bool alwaysYield) {
     }
 }
 
+LineHold::~LineHold() {
+    if (taken_ && !keptByError_) host().lineFree = true;
+}
+
 int32_t LineHold::take(bool alwaysYield) {
     if (!host().COMPortOpen()) return -1;
     if (!waitForLine(alwaysYield)) return -2;
     // The host may have been destroyed and re-created during the yields.
     host().lineFree = false;
+    taken_ = true;
     return host().COMPortOpen() ? 0 : -1;
 }
 
+int32_t LineHold::settle(const std::function<bool()>& yield) {
+    const double quietFor = host().settleSeconds;
+    if (quietFor <= 0) return 0;
+    // What is shown of the discarded bytes; all of them are counted.
+    constexpr std::size_t kShown = 256;
+    // Bytes taken per pass, so a flood cannot keep one pass going.
+    constexpr int kChunk = 4096;
+    const Deadline limit(3.0);
+    Deadline quiet(quietFor);
+    std::string shown;
+    unsigned long long discarded = 0;
+    int32_t result = 0;
+    while (!quiet.expired()) {
+        if (limit.expired()) {
+            result = -2;
+            break;
+        }
+        if (yield()) yieldOnce();
+        auto& port = host().port();
+        if (!port.isOpen()) {
+            result = -1;
+            break;
+        }
+        int taken = 0;
+        for (int c; taken < kChunk && (c = port.readByte()) >= 0; ++taken)
+            if (shown.size() < kShown) shown += static_cast<char>(c);
+        discarded += static_cast<unsigned long long>(taken);
+        if (taken > 0) quiet = Deadline(quietFor);
+        else if (port.isOpen()) waitForPort(quiet.at() < limit.at() ? quiet : limit, yield());
+    }
+    // A line still chattering keeps the next frame waiting for quiet too.
+    host().settleSeconds = result == -2 ? quietFor : 0;
+    if (discarded > 0) {
+        state().lateBytesDiscarded += discarded;
+        RaiseDebugComm("", shown);
+    }
+    return result;
+}
+
 void LineHold::write(const std::string& bytes) {
-    passTagged(routine_, [&] {
+    try {
         host().port().clearInput();
         host().port().write(bytes);
-    });
+    } catch (const Error& e) {
+        keptByError_ = true;
+        throwTagged(routine_, e);
+    }
 }
 
 void LineHold::release(const std::string& request, const std::string& answer) {
     host().lineFree = true;
+    taken_ = false;
     RaiseDebugComm(request, answer);
 }
 
@@ -67,16 +115,21 @@ void throwTagged(const char* routine, const Error& e) {
     throw Error(e.number(), std::string(kProductName) + ":[" + routine + "]", e.description());
 }
 
-int32_t readUntilLf(std::string& reply, const Deadline& deadline, const std::function<bool()>& yield) {
+int32_t readUntilLf(std::string& reply, const Deadline& deadline, const std::function<bool()>& yield,
+                    std::size_t longest) {
     while (true) {
         if (yield()) yieldOnce();
         auto& port = host().port();
         if (!port.isOpen()) return -1;
-        const int c = port.readByte();
-        if (c >= 0) reply += static_cast<char>(c);
+        bool lf = false;
+        for (int c; !lf && (c = port.readByte()) >= 0;) {
+            reply += static_cast<char>(c);
+            lf = c == '\n';
+            if (!lf && reply.size() >= longest) return -4;
+        }
         if (deadline.expired()) return -3;
-        if (c == '\n') return 0;
-        if (c < 0) waitForPort(deadline, yield());
+        if (lf) return 0;
+        waitForPort(deadline, yield());
     }
 }
 

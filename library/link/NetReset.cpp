@@ -13,6 +13,9 @@ namespace kinvora::link {
 namespace {
 
 const std::string kCtrlC = "\x03";
+// The highest address a board can hold is "z"; the last board of a chain
+// hands back the character after its own.
+constexpr int kPastLastAddress = 'z' + 1;
 
 bool portOpen() { return host().COMPortOpen(); }
 
@@ -30,6 +33,8 @@ int32_t RS232_ResetBoards(std::string& strLastDevAddress, const std::string& fir
     LineHold line("RS232_ResetBoards");
     const int32_t result = [&]() -> int32_t {
         if (const int32_t taken = line.take(true)) return taken;
+        // The reset starts every board afresh: no late reply to wait out.
+        host().settleSeconds = 0;
         line.write(kCtrlC);
         RaiseDebugComm(kCtrlC, "");
 
@@ -47,21 +52,30 @@ int32_t RS232_ResetBoards(std::string& strLastDevAddress, const std::string& fir
         const int32_t read = readUntilLf(echo, Deadline(1.0), always);
         if (read == -1) return -1;
         answer = echo;
-        if (read != 0) return read;
+        if (read != 0) {
+            // No LF within the second, or a flood without one: the chain did not answer.
+            host().settleSeconds = host().settleAfter(1.0);
+            return -3;
+        }
 
         // Then the character one past the last board's address. The wait is
-        // long, so a closed port and a stop request both end it.
+        // long, so a closed port and a stop request both end it. Only a
+        // character a chain can hand back counts: line noise is skipped.
         if (!portOpen()) return -1;
         const int firstCode = static_cast<unsigned char>(strFirstDevAddress[0]);
+        const auto isReturnedAddress = [&](int c) { return c > firstCode && c <= kPastLastAddress; };
         const Deadline deadline(1000.0);
         while (true) {
             auto& port = host().port();
             if (!port.isOpen()) return -1;
-            const int c = port.readByte();
-            strLastDevAddress = c >= 0 ? std::string(1, static_cast<char>(c)) : std::string();
-            if (c > firstCode) {
-                answer += strLastDevAddress;
-                return 0;
+            // A pass takes at most a chunk, so a flood cannot hold it.
+            int c = 0;
+            for (int taken = 0; taken < 4096 && (c = port.readByte()) >= 0; ++taken) {
+                if (isReturnedAddress(c)) {
+                    strLastDevAddress = std::string(1, static_cast<char>(c));
+                    answer += strLastDevAddress;
+                    return 0;
+                }
             }
             if (deadline.expired()) return -3;
             yieldOnce();
@@ -69,7 +83,7 @@ int32_t RS232_ResetBoards(std::string& strLastDevAddress, const std::string& fir
                 state().stopScan = false;
                 return -3;
             }
-            if (c < 0) waitForPort(deadline, true);
+            waitForPort(deadline, true);
         }
     }();
     line.release(request, answer);
@@ -81,6 +95,7 @@ int32_t RS485_ResetBoards() {
     std::string request;
     int32_t result = line.take(true);
     if (result == 0) {
+        host().settleSeconds = 0;
         line.write(kCtrlC);
         request = kCtrlC;
     }
@@ -117,7 +132,7 @@ int32_t SendResync() {
     return SendCMD("\x11\r", "", "", answer, true, false, 3.0f);
 }
 
-void RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<ProgressObject> progress) {
+int32_t RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<ProgressObject> progress) {
     constexpr const char* kRoutine = "RS485_ScanNet";
     auto setTime = [&](float seconds) {
         if (sngTimeScan) *sngTimeScan = seconds;
@@ -128,7 +143,7 @@ void RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<Prog
     if (state().stopScan) {
         dicNetList.RemoveAll();
         setTime(0);
-        return;
+        return 0;
     }
 
     const auto start = Clock::now();
@@ -143,10 +158,13 @@ void RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<Prog
     for (const auto& entry : dicNetList.entries()) keys.push_back(entry.first);
     const std::size_t count = keys.size();
     bool stopped = false;
-    for (std::size_t i = 0; i < count; ++i) {
+    int32_t result = 0;
+    for (std::size_t i = 0; i < count && result == 0; ++i) {
         const bool present = passTagged(kRoutine, [&] {
-            if (ProbeAddress(keys[i]) == 0) return true;
-            SendResync();
+            const int32_t probe = ProbeAddress(keys[i]);
+            if (probe == 0) return true;
+            // A port gone: every address left would read absent, which is no answer.
+            if (probe == -1 || SendResync() == -1) result = -1;
             return false;
         });
         dicNetList.SetItem(keys[i], present ? "PRESENT" : "");
@@ -168,6 +186,7 @@ void RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<Prog
     // Two decimals, ties to even (the default rounding mode).
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!stopped) setTime(static_cast<float>(std::nearbyint(seconds * 100.0) / 100.0));
+    return result;
 }
 
 }  // namespace kinvora::link

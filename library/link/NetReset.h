@@ -22,7 +22,9 @@ int32_t RS485_ResetBoards();
 // Probes every address "A" to "z"; `dicNetList` becomes the net list ("PRESENT"
 // or the empty text per address). `sngTimeScan`, when given, receives the
 // duration in seconds (0 for a stopped scan). `progress` may be null.
-void RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<ProgressObject> progress);
+// Returns 0, or -1 when the port was closed or lost: the scan then ends at
+// once, the addresses not probed left empty.
+int32_t RS485_ScanNet(NetList& dicNetList, float* sngTimeScan, std::shared_ptr<ProgressObject> progress);
 
 // The 58 candidate addresses with empty values; ends early on a stop request.
 void BuildAddressList(NetList& dicNetList);

@@ -1,5 +1,7 @@
 #include "PortHost.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -62,6 +64,24 @@ void PortHost::setCOMSettings(const std::string& settings) {
     settings_ = settings;
 }
 
+double PortHost::settleAfter(double timeoutSeconds) const {
+    constexpr double kFloor = 0.010;
+    constexpr double kBytes = 16;
+    int baud = 9600;
+    try {
+        baud = parsePortSettings(settings_).baud;
+    } catch (const Error&) {
+        // The settings were checked when set; the default rate is a safe guess.
+    }
+    // Counted at 10 bits a byte (start, 8 data, stop).
+    const double byteTime = 10.0 / std::max(baud, 1);
+    // A reply late by a tenth of its wait is caught; a long wait does not make
+    // every later frame wait long too.
+    constexpr double kLongestShare = 0.5;
+    const double share = timeoutSeconds > 0 ? std::min(timeoutSeconds / 10, kLongestShare) : 0;
+    return std::max({kFloor, kBytes * byteTime, share});
+}
+
 void PortHost::setCOMPortOpen(bool open) {
     if (port_.isOpen() || open) {
         try {
@@ -72,6 +92,8 @@ void PortHost::setCOMPortOpen(bool open) {
         }
     }
     lineFree = true;
+    // A port opened or closed anew has no late reply pending.
+    settleSeconds = 0;
 }
 
 }  // namespace kinvora::link

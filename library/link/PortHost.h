@@ -23,6 +23,15 @@ public:
     bool lineFree = true;
     SerialPort& port() { return port_; }
 
+    // After a wait that gave up (a time-out, an overlong reply) a late reply
+    // may still be on its way: the next frame waits until the line has been
+    // quiet this long. Zero when the line is known to be clean.
+    double settleSeconds = 0;
+    // Quiet time after a wait of `timeoutSeconds` gave up: a tenth of that
+    // wait (at most 0.5 s), at least 16 byte times at the port's rate, and at
+    // least 10 ms.
+    double settleAfter(double timeoutSeconds) const;
+
     // The device behind a port number: $KINVORA_COM<n>, else the mapping set by
     // SetPortDevice, else /dev/ttyS<n-1>.
     static std::string devicePath(int16_t port);

@@ -20,20 +20,30 @@ int32_t SendCMD(const std::string& CMDDevAdd, const std::string& CMDId, const st
     LineHold line("SendCMD");
     const int32_t result = [&]() -> int32_t {
         if (const int32_t taken = line.take(false)) return taken;
+        if (const int32_t settled = line.settle(normal)) return settled;
         line.write(frame);
         request = frame;
         if (!host().COMPortOpen()) return -1;
         if (!boolWaitAnswer) return 0;
 
         std::string reply;
-        if (const int32_t read = readUntilLf(reply, Deadline(sngTimeoutAnswer), normal)) return read;
-        const std::size_t echoLen = frame.size() - 1;
-        if (reply.find(frame.substr(0, echoLen)) == std::string::npos) return -4;
-        // The first L-1 characters are blanked wherever the echo was found.
-        reply.replace(0, std::min(echoLen, reply.size()), std::min(echoLen, reply.size()), ' ');
+        // The echo of a client's long frame is long too; the answer after it is bounded.
+        const int32_t read =
+            readUntilLf(reply, Deadline(sngTimeoutAnswer), normal, frame.size() + kLongestAnswer);
+        // A reply that came too late, or the rest of an endless one, may still
+        // arrive: the next frame first waits for the line to fall quiet.
+        if (read == -3) host().settleSeconds = host().settleAfter(sngTimeoutAnswer);
+        if (read == -4) host().settleSeconds = host().settleAfter(0);
+        if (read != 0) return read;
+        const std::string echo = frame.substr(0, frame.size() - 1);
+        const std::size_t at = reply.find(echo);
+        if (at == std::string::npos) return -4;
+        // The answer is what follows the echo, wherever it was found: what
+        // came before it is line noise, not part of the answer.
+        reply.erase(0, at + echo.size());
+        if (!reply.empty() && reply.back() == '\n') reply.pop_back();
         const auto first = reply.find_first_not_of(' ');
         reply = first == std::string::npos ? std::string() : reply.substr(first);
-        if (!reply.empty()) reply.pop_back();
         CMDAnswer = reply;
         answer = reply;
         return 0;

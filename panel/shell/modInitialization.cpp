@@ -1,8 +1,10 @@
 #include "shell/modInitialization.h"
 
 #include "kinvora/Error.h"
+#include "kinvora/SerialDevices.h"
 #include "shell/RunState.h"
 #include "shell/ShellView.h"
+#include "shell/modConnection.h"
 #include "shell/modMsgBar.h"
 #include "shell/modNetBuild.h"
 #include "shell/modNetList.h"
@@ -102,8 +104,14 @@ void initializeNet(ShellView& shell) {
     pauseMain(150);
     ScanProgress progress(shell);
     SetNetBuildProgress(&progress);
-    const bool scanned = ScanNetRS485();
+    bool portLost = false;
+    const bool scanned = ScanNetRS485(&portLost);
     SetNetBuildProgress(nullptr);
+    if (portLost) {
+        ReportPortLost(QString::fromStdString(kinvora::PortDevice(LibObject().COMPort())));
+        setNetButtons(shell, false);
+        return;
+    }
     if (!scanned) {
         noDeviceFound(shell);
         return;

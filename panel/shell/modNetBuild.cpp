@@ -108,13 +108,19 @@ bool IdentifyNetRS232(const QString& firstAddress) {
     return true;
 }
 
-bool ScanNetRS485() {
+bool ScanNetRS485(bool* portLost) {
+    if (portLost) *portLost = false;
     kinvora::Kinvora& lib = LibObject();
     lib.HookProgressBarForRS485(std::any());
     lib.RS485_ResetBoardsEx();
     float scanTime = 0;
-    lib.RS485_ScanNetEx(gdicScanList, &scanTime);
+    const kinvora::Result scanned = lib.RS485_ScanNetEx(gdicScanList, &scanTime);
     if (gbStopInit) return false;
+    if (scanned == -1) {
+        // Addresses after the loss were never asked: the list is no net.
+        if (portLost) *portLost = true;
+        return false;
+    }
 
     gdicNetList.RemoveAll();
     if (gProgress) gProgress->buildingNetList();

@@ -18,8 +18,10 @@ QString IdentifyBoard(const QString& address);
 // Reset the chain handing out addresses from `firstAddress`, then identify
 // every address up to the one returned. False on a failed reset or a cancel.
 bool IdentifyNetRS232(const QString& firstAddress);
-// Reset and scan the net, then identify every board present. False on a cancel.
-bool ScanNetRS485();
+// Reset and scan the net, then identify every board present. False on a
+// cancel or a lost port.
+// `portLost`, when given, tells a scan that ended because the port went away.
+bool ScanNetRS485(bool* portLost = nullptr);
 
 // One model per entry of the net dictionary; stops early once cancelled.
 void CreateBoardModels();

@@ -5,6 +5,7 @@
 
 #include "shell/RunState.h"
 #include "shell/frmMain.h"
+#include "shell/modMsgBar.h"
 
 BoardHooks gBoardHooks;
 QPointer<QLabel> lblBoardAddress, lblBoardCategory, lblBoardName;
@@ -40,7 +41,10 @@ void SendMiniTerminalCommand() {
         result = LibObject().SendCMDEx(SelectedBoard.Address.trimmed().toStdString(), id.toStdString(),
                                        params.toStdString(), answer, true, true, 3.0f);
     } catch (const kinvora::Error& e) {
-        result = e.number();
+        // A refused command (a control character in it) says why, not only its number.
+        setResponse(QStringLiteral("error n. ") + QString::number(e.number()));
+        SetMsgBar(QString::fromStdString(e.description()), QString(), true, true, TimeOfDaySeconds(), 5000);
+        return;
     }
     setResponse(result == 0 ? QString::fromStdString(answer) : QStringLiteral("error n. ") + QString::number(result));
 }

@@ -106,7 +106,8 @@ void bindKinvora(py::module_& m) {
                                      "Result of Kinvora.SendCMDEx: the result code (0 done, -1 port "
                                      "closed, -2 line busy, -3 time-out, -4 bad echo) and the answer.");
     py::handle scanType = resultType(m, "ScanResult", {"dicNetList", "sngTimeScan"},
-                                     "Result of Kinvora.RS485_ScanNetEx: the result (None), the net list "
+                                     "Result of Kinvora.RS485_ScanNetEx: the result (None, or -1 when the port "
+                                     "was closed or lost during the scan), the net list "
                                      "as a dict of address to \"PRESENT\" or \"\" in address order, and "
                                      "the time the scan took in seconds.");
 
@@ -181,6 +182,9 @@ void bindKinvora(py::module_& m) {
                 return scanType(result, toDict(list), seconds);
             },
             returnsDoc(scanType, "Scans the RS485 net."))
+        .def_property_readonly("LateBytesDiscarded", &Kinvora::LateBytesDiscarded,
+                               "Bytes discarded since start because they arrived after their "
+                               "transaction had given up (late replies, the rest of an overlong reply).")
         .def_property_readonly("Stepper", &Kinvora::Stepper, "The process's one CStepper.")
         .def_property_readonly("IOController", &Kinvora::IOController, "The process's one CIOController.")
         .def_property("DebugComm", &getDebugComm, &setDebugComm,

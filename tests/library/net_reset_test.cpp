@@ -8,6 +8,7 @@
 #include "PortHost.h"
 #include "SimFixture.h"
 #include "ClientLoop.h"
+#include "RawPeer.h"
 
 using namespace kinvora;
 using namespace kinvora::test;
@@ -194,4 +195,38 @@ TEST_F(NetReset, PortClosedDuringTheAddressWaitGivesMinusOne) {
     EXPECT_EQ(lib->RS232_ResetBoards(last, "A"), -1);
     EXPECT_LT(secondsSince(start), 10.0);
     EXPECT_TRUE(link::host().lineFree);
+}
+
+// Line noise after the echo is no returned address: only a character a chain
+// can hand back (past the start address, up to one past "z") ends the wait.
+TEST(NetResetNoise, OnlyABoardAddressIsTakenAsTheReturnedOne) {
+    struct Case { std::string reply; int32_t result; const char* last; } cases[] = {
+        {"\n\xe8\x7f{", 0, "{"},   // noise skipped, then one past "z"
+        {"\n\xe8\x05" "A", -3, ""},   // noise and the start address itself: nothing returned
+        {"\n@C", 0, "C"},
+    };
+    for (const auto& c : cases) {
+        RawPeer peer;
+        Kinvora lib;
+        lib.setCOMPort(1);
+        lib.setCOMPortOpen(true);
+        CountingPump pump;
+        setEventPump(&pump);
+        const auto start = Clock::now();
+        bool answered = false;
+        std::string written;
+        pump.onYield = [&] {
+            // After the reset's second, the chain's answer to LF and the start address.
+            if (!answered) written += peer.take();
+            if (!answered && written.find("\nA") != std::string::npos) {
+                peer.send(c.reply);
+                answered = true;
+            }
+            if (secondsSince(start) > 3.0) lib.RS485_StopScanNetEx();
+        };
+        std::string last = "stale";
+        EXPECT_EQ(lib.RS232_ResetBoards(last, "A"), c.result) << testing::PrintToString(c.reply);
+        EXPECT_EQ(last, c.last) << testing::PrintToString(c.reply);
+        setEventPump(nullptr);
+    }
 }

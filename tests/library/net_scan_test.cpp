@@ -92,24 +92,36 @@ TEST_F(NetScan, FindsTheBoardsAtAAndC) {
     EXPECT_FALSE(link::state().stopScan);
 }
 
-TEST_F(NetScan, ClosedPortMarksEveryAddressAbsent) {
+TEST_F(NetScan, ClosedPortGivesMinusOneAtOnce) {
     lib->setCOMPortOpen(false);
     Traffic t;
     t.attach(*lib);
     NetList list;
     float seconds = -1;
     const auto start = Clock::now();
-    EXPECT_EQ(lib->RS485_ScanNetEx(list, &seconds), std::nullopt);
+    EXPECT_EQ(lib->RS485_ScanNetEx(list, &seconds), -1);
     EXPECT_LT(secondsSince(start), 2.0);
     EXPECT_EQ(keysOf(list), allAddresses());
     EXPECT_EQ(presentIn(list), "");
     EXPECT_GE(seconds, 0.0f);
     EXPECT_LT(seconds, 2.0f);
-    // Each address: a probe and a resynchronising frame, neither sent.
-    ASSERT_EQ(t.events.size(), 2u * 58u);
-    for (const auto& e : t.events) EXPECT_EQ(e, Event("", ""));
+    // The first probe finds the port closed; nothing more is tried.
+    ASSERT_EQ(t.events.size(), 1u);
+    EXPECT_EQ(t.events[0], Event("", ""));
     lib->setCOMPortOpen(true);
     EXPECT_EQ(wire(), "");
+}
+
+TEST_F(NetScan, PortLostDuringTheScanGivesMinusOne) {
+    // A answers, B is silent (its probe and the resynchronising frame), then the line hangs up.
+    ASSERT_EQ(sim->control("fault hangup 3"), "");
+    NetList list;
+    const auto start = Clock::now();
+    EXPECT_EQ(lib->RS485_ScanNetEx(list), -1);
+    EXPECT_LT(secondsSince(start), 5.0) << "the scan went on probing a lost port";
+    EXPECT_EQ(keysOf(list), allAddresses());
+    EXPECT_EQ(presentIn(list), "A");
+    EXPECT_FALSE(lib->COMPortOpen());
 }
 
 TEST_F(NetScan, StoppedWhileTheCandidateListIsBuilt) {
@@ -179,16 +191,17 @@ TEST_F(NetScan, HookTakesOnlyAProgressObjectOrNothing) {
             EXPECT_EQ(e.description(), "Type mismatch");
         }
     }
-    // The hooked object survived the refused ones; nothing forgets it.
+    // The hooked object survived the refused ones; nothing forgets it. With
+    // the port closed a scan sets the start, the first address and the end.
     lib->setCOMPortOpen(false);
     NetList list;
     lib->RS485_ScanNetEx(list);
-    EXPECT_EQ(progress->values.size(), 60u);
+    EXPECT_EQ(progress->values.size(), 3u);
     lib->HookProgressBarForRS485(std::any());
     lib->RS485_ScanNetEx(list);
-    EXPECT_EQ(progress->values.size(), 60u);
+    EXPECT_EQ(progress->values.size(), 3u);
     // A client's own progress class goes in as it is.
     lib->HookProgressBarForRS485(progress);
     lib->RS485_ScanNetEx(list);
-    EXPECT_EQ(progress->values.size(), 120u);
+    EXPECT_EQ(progress->values.size(), 6u);
 }

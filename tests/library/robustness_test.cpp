@@ -284,12 +284,12 @@ TEST_F(GarbledAnswers, EveryReadBackGivesDoneOrUnreadableWithNeutralOutputs) {
     for (int round = 0; round < 150; ++round) {
         auto answers = setAnswers(rnd);
         // Faults on the line: no echo makes every read unreadable; junk
-        // before the echo shifts what the reader sees.
+        // before the echo must not change what the reader sees.
         const bool noEcho = rnd.chance(10);
         const bool junk = !noEcho && rnd.chance(10);
         ASSERT_EQ(sim->control(noEcho ? "fault no-echo on" : "fault no-echo off"), "");
         ASSERT_EQ(sim->control(junk ? "fault junk on" : "fault junk off"), "");
-        const bool exact = !noEcho && !junk;
+        const bool exact = !noEcho;
         const std::string where = "round " + std::to_string(round);
         auto numeric = [&](char c, Result r, const char* what) {
             const std::string seen = seenText(answers[c].text);

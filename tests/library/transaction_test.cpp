@@ -13,21 +13,30 @@
 #include "PortHost.h"
 #include "SimFixture.h"
 #include "Transaction.h"
+#include "kinvora/CIOController.h"
+#include "kinvora/CStepper.h"
 
 using namespace kinvora;
 using namespace std::chrono_literals;
 
 namespace {
 
-// Answers "Z" with 1234 and "Q" with its own parameters; else the bare echo.
+// Answers "Z" with 1234, "Q" with its own parameters, "N" with how many "N"
+// it has seen (so a late answer is told from a fresh one) and "F" with 100 KB
+// of one letter; else the bare echo.
 class AnsweringBoard : public sim::Board {
 public:
     AnsweringBoard() : Board("TEST") {}
     std::string handle(char command, const std::string& params, sim::SimTime) override {
         if (command == 'Z') return "1234";
         if (command == 'Q') return params;
+        if (command == 'N') return std::to_string(++counted_);
+        if (command == 'F') return std::string(100 * 1024, 'x');
         return {};
     }
+
+private:
+    int counted_ = 0;
 };
 
 std::unique_ptr<sim::Net> answeringChain() {
@@ -37,6 +46,7 @@ std::unique_ptr<sim::Net> answeringChain() {
     return net;
 }
 
+using test::secondsSince;
 using test::Traffic;
 using TestPump = test::CountingPump;
 
@@ -109,9 +119,8 @@ TEST_F(Transaction, FaultyRepliesGiveTheirCodes) {
     struct Case { const char* fault; int32_t code; const char* answer; } cases[] = {
         {"fault no-lf on", -3, ""},
         {"fault no-echo on", -4, ""},
-        // Junk before the echo passes the check, but the blanking then keeps
-        // the end of the echo in the answer.
-        {"fault junk on", 0, "Z 1234"},
+        // Junk before the echo is no part of the answer.
+        {"fault junk on", 0, "1234"},
         {"fault delay 1.0", -3, ""},
     };
     for (const auto& c : cases) {
@@ -125,6 +134,94 @@ TEST_F(Transaction, FaultyRepliesGiveTheirCodes) {
     ASSERT_EQ(sim->control("fault clear"), "");
     std::string answer;
     EXPECT_EQ(lib->SendCMDEx("A", "Z", "", answer), 0);
+}
+
+TEST_F(Transaction, LateReplyIsNeverTheAnswerOfTheNextFrame) {
+    Traffic t;
+    t.attach(*lib);
+    // The board answers 0.1 s after the 3 s time-out; the same frame follows at once.
+    ASSERT_EQ(sim->control("fault delay 3.1"), "");
+    std::string answer;
+    EXPECT_EQ(lib->SendCMDEx("A", "N", "", answer), -3);
+    ASSERT_EQ(sim->control("fault clear"), "");
+    const auto start = Clock::now();
+    EXPECT_EQ(lib->SendCMDEx("A", "N", "", answer), 0);
+    EXPECT_EQ(answer, "2") << "the late answer to the first frame was taken for the second's";
+    // The wait for quiet costs a tenth of the time-out after the late bytes.
+    EXPECT_LT(secondsSince(start), 2.0);
+    EXPECT_EQ(lib->LateBytesDiscarded(), std::string("AN 1\n").size());
+    // The discarded reply is reported as traffic with no request.
+    ASSERT_EQ(t.events.size(), 3u);
+    EXPECT_EQ(t.events[1], std::make_pair(std::string(), std::string("AN 1<LF>")));
+    EXPECT_EQ(t.events[2], std::make_pair(std::string("AN <LF>"), std::string("2")));
+}
+
+TEST_F(Transaction, QuietLineAfterATimeOutCostsOnlyTheSettleTime) {
+    ASSERT_EQ(sim->control("fault no-lf on"), "");
+    std::string answer;
+    EXPECT_EQ(lib->SendCMDEx("A", "Z", "", answer, true, true, 0.4f), -3);
+    // The reply's bytes without their LF came within the wait: nothing more comes.
+    ASSERT_EQ(sim->control("fault clear"), "");
+    const auto start = Clock::now();
+    EXPECT_EQ(lib->SendCMDEx("A", "Z", "", answer), 0);
+    EXPECT_EQ(answer, "1234");
+    EXPECT_LT(secondsSince(start), 1.0);
+}
+
+TEST_F(Transaction, OverlongReplyEndsAtOnceAndItsRestIsDiscarded) {
+    // 100 KB and no LF: far past any board's answer.
+    ASSERT_EQ(sim->control("fault no-lf on"), "");
+    std::string answer = "stale";
+    const auto start = Clock::now();
+    EXPECT_EQ(lib->SendCMDEx("A", "F", "", answer, true, true, 12.0f), -4);
+    EXPECT_LT(secondsSince(start), 6.0) << "the flood was read to the end of the time-out";
+    EXPECT_EQ(answer, "");
+    ASSERT_EQ(sim->control("fault clear"), "");
+    EXPECT_EQ(lib->SendCMDEx("A", "Z", "", answer), 0);
+    EXPECT_EQ(answer, "1234");
+}
+
+TEST_F(Transaction, ControlCharactersInArgumentsAreRefusedAndNothingIsSent) {
+    using namespace std::string_literals;
+    auto send = [&](const std::string& a, const std::string& id, const std::string& p) {
+        std::string answer;
+        lib->SendCMDEx(a, id, p, answer);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        int32_t number;
+        const char* source;
+        const char* named;
+    } cases[] = {
+        {"LF in the address", [&] { send("A\n", "Z", ""); }, kErrorBase + 1, "VukKinvora:[SendCMDEx]", "LF"},
+        {"CR in the command", [&] { send("A", "\r", ""); }, kErrorBase + 2, "VukKinvora:[SendCMDEx]", "CR"},
+        {"NUL in the parameters", [&] { send("A", "Q", "1\0 2"s); }, kErrorBase + 3, "VukKinvora:[SendCMDEx]",
+         "NUL"},
+        {"Ctrl-C as the address", [&] { send("\x03", "Z", ""); }, kErrorBase + 1, "VukKinvora:[SendCMDEx]",
+         "Ctrl-C"},
+        // A quote and a LF would end the text and send "AO 777" as a frame of its own.
+        {"LF in a display text", [&] { lib->IOController()->WriteLineDisplay("A", 0, "x\"\nAO 777"); },
+         kErrorBase + 3, "vukIOCLib.WriteLineDisplay", "LF"},
+        {"Ctrl-C as a board address", [&] { lib->Stepper()->GoToPosition("\x03", 5); }, kErrorBase + 1,
+         "vukKROLib.GoToPosition", "Ctrl-C"},
+        {"CR in a read-back's address", [&] { int16_t v; lib->IOController()->GetInput(v, "A\r"); },
+         kErrorBase + 2, "vukIOCLib.GetInput", "CR"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), c.number) << c.what;
+            EXPECT_EQ(e.source(), c.source) << c.what;
+            EXPECT_NE(e.description().find(c.named), std::string::npos) << c.what << ": " << e.description();
+        }
+    }
+    EXPECT_EQ(wire(), "");
+    // The library's own control frames still go out.
+    EXPECT_EQ(lib->Stepper()->Kill(), 0);
+    EXPECT_EQ(wire(3), "\x1b \n");
 }
 
 TEST_F(Transaction, HangUpMakesThePortReadClosed) {

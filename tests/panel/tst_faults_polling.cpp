@@ -92,15 +92,14 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("pollsWork");  // 1 the page updates, 0 it keeps what it showed, -1 either
         QTest::addColumn<double>("longestPoll");  // seconds
-        // The answer is cut at the frame's length from the reply's start, so
-        // junk before the echo leaves part of the echo in the answer: unreadable.
-        QTest::newRow("KRO, junk before the echo") << "KRO" << "fault junk on" << 0 << 3.0;
+        // Junk before the echo is line noise: the answer after the echo still reads.
+        QTest::newRow("KRO, junk before the echo") << "KRO" << "fault junk on" << 1 << 3.0;
         QTest::newRow("KRO, late answers") << "KRO" << "fault delay 0.4" << 1 << 6.0;
         QTest::newRow("KRO, no echo") << "KRO" << "fault no-echo on" << 0 << 3.0;
         // A byte lost from an answer's digits still reads as a number, only a wrong one.
         QTest::newRow("KRO, a byte lost mid-frame") << "KRO" << "fault lose on" << -1 << 3.0;
         QTest::newRow("KRO, no LF: every read times out") << "KRO" << "fault no-lf on" << 0 << 5 * 3.0 + 3.0;
-        QTest::newRow("RUNA, junk before the echo") << "RUNA" << "fault junk on" << 0 << 3.0;
+        QTest::newRow("RUNA, junk before the echo") << "RUNA" << "fault junk on" << 1 << 3.0;
         QTest::newRow("RUNA, late answers") << "RUNA" << "fault delay 0.2" << 1 << 6.0;
         QTest::newRow("RUNA, no echo") << "RUNA" << "fault no-echo on" << 0 << 3.0;
         QTest::newRow("RUNA, a byte lost mid-frame") << "RUNA" << "fault lose on" << -1 << 3.0;

@@ -11,6 +11,7 @@
 #include "ShellTestSupport.h"
 #include "shell/SubMain.h"
 #include "shell/frmMiniTerminal.h"
+#include "shell/modMsgBar.h"
 #include "shell/modProcess.h"
 
 using namespace shelltest;
@@ -286,6 +287,17 @@ private slots:
         const QString path = SettingsFile();
         QCOMPARE(path, QDir(QCoreApplication::applicationDirPath()).filePath("settings.ini"));
         SetSettingsFile(run->settings());
+    }
+
+    // A LF typed (or pasted) into the command would end the frame and send
+    // the rest as a command of its own: refused, and the reason shown.
+    void controlCharacterIsRefusedWithItsReason() {
+        SelectedBoard = {1, "A"};
+        send("V1\nAO 777");
+        QCOMPARE(txtCMDRx->text(), QString("error n. %1").arg(kinvora::kErrorBase + 3));
+        QVERIFY2(gMsgBar.MsgLine1.contains("LF"), qPrintable(gMsgBar.MsgLine1));
+        QTest::qWait(100);
+        QCOMPARE(wire(*sim, 0), std::string());
     }
 
     void closedPortShowsErrorMinusOne() {

@@ -37,6 +37,14 @@ CASES = [
     ("IOController", "WriteLineDisplay", ("C", 4, "x"), 2, "vukIOCLib.WriteLineDisplay",
      "The parameter <intLineNumber> is out of range, the value must be between 0 and 3."),
     (None, "RS232_ResetBoards", ("{",), 2, "VukKinvora:[ResetBoards]", None),
+    # What would end a frame early or reset the net never reaches the line.
+    (None, "SendCMDEx", ("A", "Z", "1\x002"), 3, "VukKinvora:[SendCMDEx]",
+     "The parameter <CMDParams> holds NUL (character 0), which cannot be sent inside a command."),
+    (None, "SendCMDEx", ("\x03", "Z", ""), 1, "VukKinvora:[SendCMDEx]",
+     "The parameter <CMDDevAdd> holds Ctrl-C (character 3), which cannot be sent inside a command."),
+    ("IOController", "WriteLineDisplay", ("C", 0, 'x"\nAO 777'), 3, "vukIOCLib.WriteLineDisplay",
+     "The parameter <strLineDisplayText> holds LF (character 10), which cannot be sent inside a command."),
+    ("Stepper", "ReadPosition", ("A\r",), 2, "vukKROLib.ReadPosition", None),
 ]
 
 

@@ -64,6 +64,16 @@ def test_rs485_scan_fills_the_net_list_and_drives_progress(rs485):
     lib.HookProgressBarForRS485(None)
 
 
+def test_a_scan_that_loses_its_port_returns_minus_one(rs485):
+    lib, sim = rs485
+    # A answers, B is silent (probe and resynchronising frame), then the line hangs up.
+    sim.control("fault hangup 3")
+    scan = lib.RS485_ScanNetEx()
+    assert scan.result == -1
+    assert [a for a, state in scan.dicNetList.items() if state == "PRESENT"] == ["A"]
+    assert lib.COMPortOpen is False
+
+
 def test_export_mode_is_process_wide_and_skips_argument_checks(chain):
     lib, _ = chain
     other = vk.Kinvora()

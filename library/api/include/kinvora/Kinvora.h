@@ -75,7 +75,12 @@ public:
     Result RS485_ResetBoardsEx();
     // Asks a running scan, or the address wait of an RS232 reset, to stop.
     void RS485_StopScanNetEx();
+    // Empty after a scan; -1 when the port was closed or went away during it
+    // (the addresses after the loss are left empty).
     Result RS485_ScanNetEx(NetList& dicNetList, float* sngTimeScan = nullptr);
+    // Bytes discarded since start because they arrived after their transaction
+    // had given up (late replies, the rest of an overlong reply).
+    unsigned long long LateBytesDiscarded() const;
 
     std::shared_ptr<CStepper> Stepper();
     std::shared_ptr<CIOController> IOController();
