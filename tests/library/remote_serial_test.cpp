@@ -115,7 +115,9 @@ TEST_P(RemoteSerial, MappedPortNumberReachesTheRemotePort) {
 TEST_P(RemoteSerial, EveryByteValueSurvivesTheRoundTrip) {
     startNet(chain("KRO"));
     std::string params;
-    for (int b : {0xFF, 0xFF, 0xFA, 0xF0, 0x00, 0xFE, 0x0D, 0x20, 0xFF}) params += static_cast<char>(b);
+    // Telnet's own bytes (IAC, SB, SE, DONT) among the data; NUL and CR are
+    // refused inside a command, so they do not travel here.
+    for (int b : {0xFF, 0xFF, 0xFA, 0xF0, 0x01, 0xFE, 0x7F, 0x20, 0xFF}) params += static_cast<char>(b);
     std::string answer;
     // The simulator echoes any frame addressed to a board; the echo check
     // passes only when the echo came back byte for byte.
