@@ -1,6 +1,8 @@
 #include "Net.h"
 
+#include <charconv>
 #include <climits>
+#include <optional>
 #include <sstream>
 
 namespace kinvora::sim {
@@ -11,6 +13,16 @@ constexpr char kDC1 = 17;
 constexpr char kEsc = 27;
 constexpr std::size_t kMaxFrame = 1 << 20;
 constexpr double kLongestDelay = 86400;
+
+// The whole word as a number ("1.5" is no count, "2x" no number at all).
+template <class T>
+std::optional<T> wholeNumber(const std::string& word) {
+    T value{};
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (word.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
 }  // namespace
 
 Net::Net(Wiring wiring) : wiring_(wiring) {}
@@ -168,25 +180,28 @@ std::string Net::control(const std::string& line, SimTime now) {
         // fault junk|no-lf|no-echo|lose on|off, fault delay SECONDS, fault hangup N, fault clear
         const std::string what = words.size() > 1 ? words[1] : "";
         const std::string arg = words.size() > 2 ? words[2] : "";
-        try {
-            if (what == "clear") faults = Faults{};
-            else if (what == "junk") faults.junk = arg == "on";
-            else if (what == "no-lf") faults.noLf = arg == "on";
-            else if (what == "no-echo") faults.noEcho = arg == "on";
-            else if (what == "lose") faults.lose = arg == "on";
-            else if (what == "delay") {
-                // Up to a day: "nan", "inf" or a negative wait would put replies
-                // at times the server's clock cannot wait for.
-                const double seconds = std::stod(arg);
-                if (!(seconds >= 0 && seconds <= kLongestDelay)) return "bad fault value: " + arg;
-                faults.delaySeconds = seconds;
-            } else if (what == "hangup") {
-                const int more = std::stoi(arg);
-                if (more < 0 || more > INT_MAX - frames_) return "bad fault value: " + arg;
-                faults.hangupAfter = frames_ + more;
-            } else return "unknown fault: " + what;
-        } catch (const std::exception&) {
-            return "bad fault value: " + arg;
+        if (what == "clear") {
+            if (words.size() != 2) return "usage: fault clear";
+            faults = Faults{};
+            return {};
+        }
+        bool* flag = what == "junk" ? &faults.junk : what == "no-lf" ? &faults.noLf
+                   : what == "no-echo" ? &faults.noEcho : what == "lose" ? &faults.lose : nullptr;
+        if (!flag && what != "delay" && what != "hangup") return "unknown fault: " + what;
+        if (words.size() != 3) return "usage: fault " + what + (flag ? " on|off" : what == "delay" ? " SECONDS" : " N");
+        if (flag) {
+            if (arg != "on" && arg != "off") return "bad fault value: " + arg;
+            *flag = arg == "on";
+        } else if (what == "delay") {
+            // Up to a day: "nan", "inf" or a negative wait would put replies
+            // at times the server's clock cannot wait for.
+            const auto seconds = wholeNumber<double>(arg);
+            if (!seconds || !(*seconds >= 0 && *seconds <= kLongestDelay)) return "bad fault value: " + arg;
+            faults.delaySeconds = *seconds;
+        } else {
+            const auto more = wholeNumber<int>(arg);
+            if (!more || *more < 0 || *more > INT_MAX - frames_) return "bad fault value: " + arg;
+            faults.hangupAfter = frames_ + *more;
         }
         return {};
     }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -173,7 +174,12 @@ Server::Server(std::unique_ptr<Net> net, int baud) : net_(std::move(net)), baud_
 
 Server::~Server() {
     stop();
-    if (!linkPath_.empty()) ::unlink(linkPath_.c_str());
+    if (!linkPath_.empty()) {
+        // Only our own link: another simulator may have taken the name since.
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
+        if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath_) ::unlink(linkPath_.c_str());
+    }
     if (master_ >= 0) ::close(master_);
     if (slave_ >= 0) ::close(slave_);
     ::close(wakeRead_);

@@ -162,11 +162,13 @@ public:
             if (!v) return false;
             args.push_back(*v);
         }
-        if (words[0] == "limits" && args.size() == 2 && args[0] < 0 && args[1] > 0) {
+        // Only axis positions the board's counter can hold.
+        if (words[0] == "limits" && args.size() == 2 && args[0] < 0 && args[1] > 0 &&
+            args[0] >= -kPositionLimit && args[1] <= kPositionLimit) {
             motion_.setLimits(static_cast<double>(args[0]), static_cast<double>(args[1]));
             return true;
         }
-        if (words[0] == "place" && args.size() == 1) {
+        if (words[0] == "place" && args.size() == 1 && within(args[0], -kPositionLimit, kPositionLimit)) {
             motion_.place(static_cast<double>(args[0]));
             return true;
         }

@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 #include <cerrno>
+#include <limits.h>
+
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -101,6 +104,17 @@ private:
     std::thread thread_;
 };
 
+// The whole word as a number: "1.5" is no count and "9600x" no rate.
+template <class T>
+T wholeNumber(const std::string& word) {
+    T value{};
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (word.empty() || ec != std::errc() || ptr != end) throw std::invalid_argument(word);
+    return value;
+}
+
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +135,10 @@ int main(int argc, char** argv) {
                 else if (v == "rs485") options.wiring = Wiring::RS485;
                 else { usage(std::cerr); return 2; }
             } else if (arg == "--boards") { options.boards = value(); boardsGiven = true; }
-            else if (arg == "--baud") options.baud = std::stoi(value());
+            else if (arg == "--baud") {
+                options.baud = wholeNumber<int>(value());
+                if (options.baud < 0) throw std::invalid_argument("baud");
+            }
             else if (arg == "--link") options.linkPath = value();
             else if (arg == "--control") controlPath = value();
             else if (arg == "--fault") {
@@ -132,12 +149,15 @@ int main(int argc, char** argv) {
                 else if (v == "lose") options.faults.lose = true;
                 else { usage(std::cerr); return 2; }
             } else if (arg == "--delay") {
-                options.faults.delaySeconds = std::stod(value());
+                options.faults.delaySeconds = wholeNumber<double>(value());
                 // Up to a day, as the control line takes it.
                 if (!(options.faults.delaySeconds >= 0 && options.faults.delaySeconds <= 86400))
                     throw std::invalid_argument("delay");
             }
-            else if (arg == "--hangup-after") options.faults.hangupAfter = std::stoi(value());
+            else if (arg == "--hangup-after") {
+                options.faults.hangupAfter = wholeNumber<int>(value());
+                if (options.faults.hangupAfter < 0) throw std::invalid_argument("hangup");
+            }
             else if (arg == "--help" || arg == "-h") { usage(std::cout); return 0; }
             else { usage(std::cerr); return 2; }
         } catch (const std::exception&) {
@@ -154,15 +174,20 @@ int main(int argc, char** argv) {
             std::lock_guard lock(outMutex);
             std::cout << text << std::endl;
         };
-        // SIGTERM and SIGINT end the run, and the link and FIFO go with it;
+        // SIGTERM, SIGINT and SIGHUP end the run, and the link and FIFO go with it;
         // a second one ends the process at once.
         gServer = &server;
         struct sigaction sa {};
         sa.sa_handler = onStopSignal;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESETHAND;
-        ::sigaction(SIGTERM, &sa, nullptr);
-        ::sigaction(SIGINT, &sa, nullptr);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+            // A signal ignored from the start (a background job's SIGINT,
+            // nohup's SIGHUP) stays ignored.
+            struct sigaction old {};
+            if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+            ::sigaction(sig, &sa, nullptr);
+        }
         // The FIFO is there before the path is printed, which scripts wait for.
         std::unique_ptr<ControlFifo> fifo;
         if (!controlPath.empty()) fifo = std::make_unique<ControlFifo>(controlPath);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "CliCommands.h"
@@ -221,8 +222,9 @@ int main(int argc, char** argv) {
     if (name == "help") return help(args);
     if (name == "__complete") return complete(args);
     if (name == "__man") return printManual(std::cout);
-    if (!device.empty()) {
-        // --device names the port directly: it becomes this run's port 1.
+    if (deviceGiven) {
+        // --device names the port directly: it becomes this run's port 1 (an
+        // empty path too, which then opens nothing rather than the default).
         port = 1;
         ::setenv("KINVORA_COM1", device.c_str(), 1);
     }

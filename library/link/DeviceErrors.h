@@ -11,6 +11,13 @@ std::string permissionDeniedText(const std::string& device);
 std::string inUseText(const std::string& device);
 // Description for a device that is not there, listing those that are.
 std::string notPresentText(const std::string& device);
+// Description for an open that failed with `err` (other than busy or
+// denied): what is at the path (nothing, a dangling link, a socket, a folder,
+// a node with no device behind it) rather than the bare error.
+std::string cannotOpenText(const std::string& device, int err);
+// Description for a path that opened but is no serial device (no terminal
+// settings): what it is instead.
+std::string notSerialText(const std::string& device);
 
 // "kinvora-sim (pid 123)" for the process holding `device` (a lock file or an
 // open descriptor under proc), or empty when none is found.

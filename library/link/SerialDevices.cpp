@@ -2,7 +2,12 @@
 
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
 
 #include <algorithm>
 #include <cstdlib>
@@ -186,7 +191,9 @@ std::optional<PortReach> mappingOf(int port) {
 
 PortReach LookUpPort(int port) {
     const std::string var = "KINVORA_COM" + std::to_string(port);
-    if (const char* dev = std::getenv(var.c_str()); dev && *dev) return {dev, PortSource::Environment, "$" + var};
+    // Set, even to the empty text, it wins: an empty device then fails to
+    // open rather than a default device opening in its place.
+    if (const char* dev = std::getenv(var.c_str())) return {dev, PortSource::Environment, "$" + var};
     if (auto mapped = mappingOf(port)) return *mapped;
     return {"/dev/ttyS" + std::to_string(port - 1), PortSource::Default, ""};
 }
@@ -248,6 +255,53 @@ std::string permissionDeniedText(const std::string& device) {
            group + " $USER`, then log in again.";
 }
 
+namespace {
+
+// The pid holding an flock or a POSIX lock on the file `st`, from the
+// kernel's lock table (lines such as "1: FLOCK  ADVISORY  WRITE 1234 00:19:3 0 EOF",
+// device numbers in hex), or empty.
+std::string lockOwner(const DeviceRoots& r, const struct stat& st) {
+    std::ifstream locks(fs::path(r.proc) / "locks");
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream in(line);
+        std::string number, kind, mode, access, pid, file;
+        in >> number >> kind;
+        if (kind == "->") continue;  // a process waiting for the lock, not holding it
+        in >> mode >> access >> pid >> file;
+        if (file == wanted && allDigits(pid)) return pid;
+    }
+    return {};
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The index N when `path` is the slave /dev/pts/N of a pseudo-terminal, else -1.
+int ptyIndex(const fs::path& path) {
+    if (path.parent_path() != "/dev/pts") return -1;
+    const std::string name = path.filename().string();
+    return allDigits(name) && name.size() < 9 ? std::stoi(name) : -1;
+}
+
+// Whether process `proc` holds the master side of pseudo-terminal `index`:
+// the program that serves the line (a simulator), not one that uses it.
+bool holdsPtyMaster(const fs::path& proc, int index) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator(proc / "fd", ec)) {
+        std::error_code linkEc;
+        const std::string target = fs::read_symlink(fd.path(), linkEc).string();
+        if (linkEc || (target != "/dev/ptmx" && target != "/dev/pts/ptmx")) continue;
+        std::ifstream info(proc / "fdinfo" / fd.path().filename());
+        for (std::string line; std::getline(info, line);)
+            if (line.rfind("tty-index:", 0) == 0 && std::atoi(line.c_str() + 10) == index) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string deviceHolder(const std::string& device) {
     const DeviceRoots r = GetDeviceRoots();
     std::error_code ec;
@@ -259,7 +313,17 @@ std::string deviceHolder(const std::string& device) {
         pid.erase(std::find_if(pid.begin(), pid.end(), [](char c) { return !isDigit(c); }), pid.end());
         if (allDigits(pid) && fs::exists(fs::path(r.proc) / pid, ec)) return programOf(r, pid);
     }
+    struct stat wantedStat {};
+    const bool known = ::stat(device.c_str(), &wantedStat) == 0;
+    // The program holding the port's lock: this library's, and most others' way to hold a port.
+    if (known) {
+        const std::string pid = lockOwner(r, wantedStat);
+        if (!pid.empty() && fs::exists(fs::path(r.proc) / pid, ec)) return programOf(r, pid);
+    }
+    // Else a program with the device open; not the one serving a
+    // pseudo-terminal, which keeps its slave open too.
     const fs::path wanted = fs::weakly_canonical(device, ec);
+    const int pty = ptyIndex(wanted);
     for (const auto& proc : fs::directory_iterator(r.proc, ec)) {
         const std::string pid = proc.path().filename().string();
         if (!allDigits(pid)) continue;
@@ -267,7 +331,12 @@ std::string deviceHolder(const std::string& device) {
         for (const auto& fd : fs::directory_iterator(proc.path() / "fd", fdEc)) {
             std::error_code linkEc;
             const fs::path target = fs::read_symlink(fd.path(), linkEc);
-            if (!linkEc && (target == wanted || target == fs::path(device))) return programOf(r, pid);
+            if (linkEc || (target != wanted && target != fs::path(device))) continue;
+            // The same name in another mount namespace is another device.
+            struct stat held {};
+            if (known && (::stat(fd.path().c_str(), &held) != 0 || !sameFile(held, wantedStat))) continue;
+            if (pty >= 0 && holdsPtyMaster(proc.path(), pty)) break;
+            return programOf(r, pid);
         }
     }
     return {};
@@ -279,14 +348,75 @@ std::string inUseText(const std::string& device) {
     return "Port in use: " + device + " is held by " + holder + "; close that program and retry.";
 }
 
-std::string notPresentText(const std::string& device) {
-    std::string text = "Not present: " + device + " does not exist (is the adapter plugged in?).";
+namespace {
+
+// " Serial devices present: ..." or " No serial devices were found."
+std::string presentDevicesText() {
     const auto devices = FindSerialDevices();
-    if (devices.empty()) return text + " No serial devices were found.";
-    text += " Serial devices present:";
+    if (devices.empty()) return " No serial devices were found.";
+    std::string text = " Serial devices present:";
     for (std::size_t i = 0; i < devices.size(); ++i)
         text += (i ? ", " : " ") + DeviceLabel(devices[i]);
     return text + ".";
+}
+
+// The controlling terminal's alias: character device 5, 0.
+bool isControllingTerminalAlias(const struct stat& st) {
+    return S_ISCHR(st.st_mode) && major(st.st_rdev) == 5 && minor(st.st_rdev) == 0;
+}
+
+// "a socket", "a folder"...: what a path that is no serial device is; empty
+// for a character device, which may well be one.
+std::string kindOfFile(const struct stat& st) {
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (S_ISREG(st.st_mode)) return "a regular file";
+    if (S_ISBLK(st.st_mode)) return "a block device";
+    return {};
+}
+
+std::string notSerialBecause(const std::string& device, const struct stat& st) {
+    std::string text = "Not a serial device: " + device;
+    if (isControllingTerminalAlias(st))
+        return text + " stands for the controlling terminal of the program using it, not for a serial port.";
+    const std::string kind = kindOfFile(st);
+    text += kind.empty() ? " is no terminal device." : " is " + kind + ".";
+    if (S_ISSOCK(st.st_mode)) text += " A serial port served on the network is named tcp://HOST:PORT or rfc2217://HOST:PORT.";
+    return text;
+}
+
+}  // namespace
+
+std::string notPresentText(const std::string& device) {
+    return "Not present: " + device + " does not exist (is the adapter plugged in?)." + presentDevicesText();
+}
+
+std::string cannotOpenText(const std::string& device, int err) {
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) {
+        const int statErr = errno;
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(device, ec);
+        if (!ec && statErr == ENOENT)
+            return "Not present: " + device + " is a link to " + target.string() +
+                   ", which does not exist (is the adapter plugged in, is the simulator running?)." +
+                   presentDevicesText();
+        if (statErr == ENOENT) return notPresentText(device);
+        err = statErr;
+    } else if (isControllingTerminalAlias(st) || !kindOfFile(st).empty()) {
+        return notSerialBecause(device, st);
+    } else if (err == ENXIO || err == ENODEV) {
+        return "Not present: " + device + " exists, but no device answers behind it (is the adapter plugged in?)." +
+               presentDevicesText();
+    }
+    return "Invalid port number: cannot open " + device + " (" + std::strerror(err) + ")";
+}
+
+std::string notSerialText(const std::string& device) {
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) return "Not a serial device: " + device;
+    return notSerialBecause(device, st);
 }
 
 }  // namespace link

@@ -83,25 +83,37 @@ PortSettings parsePortSettings(const std::string& text) {
     return s;
 }
 
-SerialPort::~SerialPort() { close(); }
+SerialPort::~SerialPort() {
+    *alive_ = false;
+    close();
+}
 
 void SerialPort::open(const std::string& device, const PortSettings& settings) {
     if (isOpen()) throw serviceError(serial_error::kPortAlreadyOpen, "Port already open");
+    if (device.empty())
+        throw serviceError(serial_error::kInvalidPortNumber,
+                           "No device: the device path is empty; name the serial device to use, such as /dev/ttyUSB0.");
     if (isGatewayDevice(device)) {  // kinvora://: the line another program shares
         line_ = std::make_unique<GatewayLine>(device);
         return;
     }
-    if ((line_ = openRemoteLine(device, settings))) return;  // tcp:// or rfc2217://
+    if (isRemoteDevice(device)) {  // tcp:// or rfc2217://
+        const auto alive = alive_;
+        auto line = openRemoteLine(device, settings);
+        // Another thread may have ended or opened this port meanwhile.
+        if (!*alive)
+            throw serviceError(serial_error::kPortNotOpen, "Port closed: the port ended while " + device + " opened");
+        if (isOpen()) throw serviceError(serial_error::kPortAlreadyOpen, "Port already open");
+        line_ = std::move(line);
+        return;
+    }
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
         if (err == EBUSY) throw serviceError(serial_error::kPortInUse, inUseText(device));
         if (err == EACCES || err == EPERM)
             throw serviceError(serial_error::kInvalidPortNumber, permissionDeniedText(device));
-        if (err == ENOENT || err == ENXIO || err == ENODEV)
-            throw serviceError(serial_error::kInvalidPortNumber, notPresentText(device));
-        throw serviceError(serial_error::kInvalidPortNumber,
-                           "Invalid port number: cannot open " + device + " (" + std::strerror(err) + ")");
+        throw serviceError(serial_error::kInvalidPortNumber, cannotOpenText(device, err));
     }
     // Exclusive, as a serial port is on other systems: flock also holds
     // against root, which ignores TIOCEXCL.
@@ -112,7 +124,7 @@ void SerialPort::open(const std::string& device, const PortSettings& settings) {
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         ::close(fd);
-        throw serviceError(serial_error::kInvalidPortNumber, "Not a serial device: " + device);
+        throw serviceError(serial_error::kInvalidPortNumber, notSerialText(device));
     }
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;

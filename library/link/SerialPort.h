@@ -52,6 +52,9 @@ private:
 
     int fd_ = -1;
     std::string device_;  // as opened, for the port-lost notice
+    // False once this port is gone: the open of a remote port lets the
+    // client's other threads run, and one of them may end the port meanwhile.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<RawLine> line_;  // set: the port is not a local device
     std::string buffer_;
     std::size_t head_ = 0;

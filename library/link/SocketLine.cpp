@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "DeviceErrors.h"
+#include "HostLookup.h"
 #include "kinvora/Error.h"
+#include "kinvora/EventPump.h"
 
 namespace kinvora::link {
 
@@ -23,12 +25,19 @@ constexpr unsigned char kBinary = 0, kSuppressGoAhead = 3, kComPort = 44;
 // COM-PORT-OPTION commands, client to server.
 constexpr unsigned char kSetBaud = 1, kSetDataSize = 2, kSetParity = 3, kSetStopSize = 4, kSetControl = 5;
 constexpr int kConnectTimeoutMs = 5000;
+// A name service that has not answered by then is not going to.
+constexpr std::chrono::milliseconds kLookupTimeout{5000};
 
 const char* const kTcp = "tcp://";
 const char* const kRfc2217 = "rfc2217://";
 
+// A remote name that is not of the form the library reads.
+Error malformed(const std::string& device, const std::string& why) {
+    return Error(serial_error::kInvalidPortNumber, "", "Invalid port number: " + device + " (" + why + ")");
+}
+
 Error unreachable(const std::string& device, const std::string& why) {
-    return Error(serial_error::kInvalidPortNumber, "", "Invalid port number: cannot reach " + device + " (" + why + ")");
+    return Error(serial_error::kInvalidPortNumber, "", "Not reachable: cannot reach " + device + " (" + why + ")");
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -63,26 +72,26 @@ RemoteAddress parseRemoteDevice(const std::string& device) {
         a.telnet = true;
         rest = device.substr(std::strlen(kRfc2217));
     } else {
-        throw unreachable(device, "not tcp:// or rfc2217://");
+        throw malformed(device, "not tcp:// or rfc2217://");
     }
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
     std::size_t colon;
     if (!rest.empty() && rest.front() == '[') {  // [IPv6]:port
         const auto close = rest.find(']');
         if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':')
-            throw unreachable(device, "expected [ADDRESS]:PORT");
+            throw malformed(device, "expected [ADDRESS]:PORT");
         a.host = rest.substr(1, close - 1);
         colon = close + 1;
     } else {
         colon = rest.rfind(':');
-        if (colon == std::string::npos) throw unreachable(device, "expected HOST:PORT");
+        if (colon == std::string::npos) throw malformed(device, "expected HOST:PORT");
         a.host = rest.substr(0, colon);
     }
     a.port = rest.substr(colon + 1);
     const bool digits = !a.port.empty() && a.port.size() <= 5 &&
                         a.port.find_first_not_of("0123456789") == std::string::npos;
     if (a.host.empty() || !digits || std::stol(a.port) < 1 || std::stol(a.port) > 65535)
-        throw unreachable(device, "expected HOST:PORT with a port from 1 to 65535");
+        throw malformed(device, "expected HOST:PORT with a port from 1 to 65535");
     return a;
 }
 
@@ -190,17 +199,12 @@ std::string TelnetDecoder::hello() {
     return out;
 }
 
-SocketLine::SocketLine(const std::string& device, const PortSettings& settings) : device_(device) {
-    const RemoteAddress a = parseRemoteDevice(device);
-    telnet_ = a.telnet;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (int rc = ::getaddrinfo(a.host.c_str(), a.port.c_str(), &hints, &found); rc != 0)
-        throw unreachable(device, ::gai_strerror(rc));
+namespace {
+
+// The first address of `found` that accepts a connection within the time-out.
+int connectToAny(const addrinfo* found, const std::string& device) {
     std::string why = "no address";
-    for (addrinfo* ai = found; ai && fd_ < 0; ai = ai->ai_next) {
+    for (const addrinfo* ai = found; ai; ai = ai->ai_next) {
         int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) { why = std::strerror(errno); continue; }
         int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
@@ -221,10 +225,23 @@ SocketLine::SocketLine(const std::string& device, const PortSettings& settings) 
         }
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        fd_ = fd;
+        return fd;
     }
-    ::freeaddrinfo(found);
-    if (fd_ < 0) throw unreachable(device, why);
+    throw unreachable(device, why);
+}
+
+}  // namespace
+
+SocketLine::SocketLine(const std::string& device, const PortSettings& settings) : device_(device) {
+    const RemoteAddress a = parseRemoteDevice(device);
+    telnet_ = a.telnet;
+    // The lookup and the connect may take seconds: the client's other threads
+    // run meanwhile, and only this call's own variables are touched.
+    int fd = -1;
+    const auto reach = [&] { fd = connectToAny(lookUpHost(a.host, a.port, device, kLookupTimeout).get(), device); };
+    if (EventPump* pump = eventPump()) pump->runBlocking(reach);
+    else reach();
+    fd_ = fd;
     if (telnet_) {
         sendRaw(decoder_.hello() + comPortSettingsRequest(settings));
     }

@@ -44,11 +44,18 @@ timespec sleepFor(Clock::duration left) {
 }
 
 void pollUntil(int fd, const Deadline& deadline) {
-    const auto left = deadline.remaining();
-    if (left <= Clock::duration::zero()) return;
-    pollfd p{fd, POLLIN, 0};
-    const timespec wait = sleepFor(left);
-    ::ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, &wait, nullptr);
+    // In slices, so a client's pump can check for an interrupt (Ctrl-C in a
+    // script) even while nothing else happens.
+    constexpr Clock::duration kSlice = std::chrono::milliseconds(100);
+    while (true) {
+        if (auto* pump = eventPump()) pump->checkInterrupt();
+        const auto left = deadline.remaining();
+        if (left <= Clock::duration::zero()) return;
+        pollfd p{fd, POLLIN, 0};
+        const timespec wait = sleepFor(std::min(left, kSlice));
+        const int ready = ::ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, &wait, nullptr);
+        if (ready != 0 || left <= kSlice) return;
+    }
 }
 
 }  // namespace kinvora::link

@@ -36,7 +36,8 @@ void waitForPort(const Deadline& deadline, bool withEvents);
 void waitForEvents(const Deadline& deadline, bool withEvents);
 
 // The library's own wait, without client events: until `fd` is readable
-// (fd < 0: nothing to watch) or the deadline passes, a minute at most.
+// (fd < 0: nothing to watch) or the deadline passes. It sleeps 100 ms at a
+// time and asks the pump, if any, whether the client abandons the wait.
 void pollUntil(int fd, const Deadline& deadline);
 // `left`, at most a minute, as ppoll's time-out.
 timespec sleepFor(Clock::duration left);

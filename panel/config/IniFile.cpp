@@ -21,11 +21,15 @@ struct IniLine {
     // The line's bytes as read: a line the write leaves alone goes back
     // unchanged, also when it is not valid in the local encoding.
     std::optional<QByteArray> bytes;
+    // The line break it had ("\r\n" or "\n"); empty for a new line, or a last
+    // line without one, which get the file's prevailing break.
+    QByteArray eol;
 };
 
 struct IniText {
     std::vector<IniLine> lines;
-    QString eol = QStringLiteral("\n");
+    // CRLF when most lines of the file had it, else LF.
+    QByteArray eol = "\n";
 };
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -56,15 +60,29 @@ std::optional<IniText> load(const QString& path) {
     if (!f.exists()) return ini;
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray all = f.readAll();
-    if (all.contains("\r\n")) ini.eol = QStringLiteral("\r\n");
     QList<QByteArray> raw = all.split('\n');
-    if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast();  // the final line break
-    for (QByteArray& r : raw) {
-        if (r.endsWith('\r')) r.chop(1);
+    // Every piece but the last ended in LF; the last is what followed the final one.
+    const bool lastHasBreak = !raw.isEmpty() && raw.last().isEmpty();
+    if (lastHasBreak) raw.removeLast();
+    qsizetype crlf = 0, breaks = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        QByteArray& r = raw[i];
+        const bool hasBreak = i + 1 < raw.size() || lastHasBreak;
+        QByteArray eol = hasBreak ? QByteArray("\n") : QByteArray();
+        if (hasBreak) ++breaks;
+        if (r.endsWith('\r')) {
+            r.chop(1);
+            if (hasBreak) {
+                eol = "\r\n";
+                ++crlf;
+            }
+        }
         IniLine line = parseLine(QString::fromLocal8Bit(r));
         line.bytes = r;
+        line.eol = eol;
         ini.lines.push_back(std::move(line));
     }
+    if (crlf * 2 > breaks) ini.eol = "\r\n";
     return ini;
 }
 
@@ -72,8 +90,8 @@ long gReplacements = 0;
 
 bool save(const QString& path, const IniText& ini) {
     QByteArray all;
-    const QByteArray eol = ini.eol.toLatin1();
-    for (const IniLine& l : ini.lines) all += (l.bytes ? *l.bytes : l.text.toLocal8Bit()) + eol;
+    for (const IniLine& l : ini.lines)
+        all += (l.bytes ? *l.bytes : l.text.toLocal8Bit()) + (l.eol.isEmpty() ? ini.eol : l.eol);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(all);
@@ -239,7 +257,9 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
     for (int i = header + 1; i < end; ++i) {
         IniLine& l = ini->lines[i];
         if (l.kind == IniLine::Entry && sameName(l.name, k)) {
+            const QByteArray eol = l.eol;
             l = parseLine(l.name + QLatin1Char('=') + v);  // the stored spelling of the name stays
+            l.eol = eol;
             return store(file, *ini);
         }
         if (!l.text.trimmed().isEmpty()) lastFilled = i;

@@ -1,6 +1,6 @@
 #include "GilPump.h"
 
-#include <Python.h>
+#include <pybind11/pybind11.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -47,6 +47,7 @@ GilPump::~GilPump() {
 // only once the interval has passed since the last hand-over; the blocking
 // waits always do.
 void GilPump::deliverPending() {
+    checkInterrupt();
     const auto now = kinvora::Clock::now();
     if (now - lastHandOver_.load() < kSwitchInterval) return;
     lastHandOver_ = now;
@@ -55,6 +56,7 @@ void GilPump::deliverPending() {
 
 void GilPump::waitUntil(int fd, kinvora::Clock::time_point deadline) {
     using namespace std::chrono;
+    checkInterrupt();
     const auto left = ceil<milliseconds>(deadline - kinvora::Clock::now()).count();
     if (left <= 0) return;
     pollfd p[2] = {{wakeRead_, POLLIN, 0}, {fd, POLLIN, 0}};
@@ -65,8 +67,10 @@ void GilPump::waitUntil(int fd, kinvora::Clock::time_point deadline) {
     {
         Unlocked unlocked;
         lastHandOver_ = kinvora::Clock::now();
-        // EINTR (a signal for the interpreter) is an early return like any other.
-        ::poll(p, n, static_cast<int>(std::min<long long>(left, 60000)));
+        // EINTR (a signal for the interpreter) is an early return like any
+        // other; a signal caught by another thread interrupts nothing here,
+        // hence the short sleep.
+        ::poll(p, n, static_cast<int>(std::min<long long>(left, kSignalInterval.count())));
         if (p[0].revents & POLLIN) {
             char drain[64];
             while (::read(wakeRead_, drain, sizeof drain) > 0) {
@@ -74,6 +78,18 @@ void GilPump::waitUntil(int fd, kinvora::Clock::time_point deadline) {
         }
     }
     --waiters_;
+    checkInterrupt();
+}
+
+void GilPump::checkInterrupt() {
+    // Without the lock (a call that gave it up) the handlers wait for the next look.
+    if (!PyGILState_Check()) return;
+    if (PyErr_CheckSignals() != 0) throw pybind11::error_already_set();
+}
+
+void GilPump::runBlocking(const std::function<void()>& call) {
+    Unlocked unlocked;
+    call();
 }
 
 void GilPump::wake() {

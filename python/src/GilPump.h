@@ -2,7 +2,9 @@
 // The module's event pump: while the library waits for the line, an answer or
 // a pause, other Python threads run. The wait gives up the interpreter lock
 // around its poll; a call from another thread that may end the wait (a stop
-// request, the port closed, the line freed) wakes it through a pipe.
+// request, the port closed, the line freed) wakes it through a pipe. Every
+// wait runs the interpreter's signal handlers at least every 100 ms, so Ctrl-C
+// ends it with KeyboardInterrupt.
 #include <atomic>
 #include <chrono>
 
@@ -22,12 +24,21 @@ public:
     // Polls `fd` (when >= 0) and the wake pipe until `deadline`, without the lock.
     void waitUntil(int fd, kinvora::Clock::time_point deadline) override;
 
+    // Runs the interpreter's pending signal handlers (main thread only, as
+    // Python does); one that raises, as SIGINT's does, leaves as
+    // py::error_already_set, which the library lets pass.
+    void checkInterrupt() override;
+    // Runs `call` without the interpreter lock.
+    void runBlocking(const std::function<void()>& call) override;
+
     // Ends a wait in progress on another thread (a spurious return for it).
     void wake();
 
 private:
     // The interpreter's default switch interval.
     static constexpr auto kSwitchInterval = std::chrono::milliseconds(5);
+    // The longest sleep between two looks at the signals.
+    static constexpr auto kSignalInterval = std::chrono::milliseconds(100);
 
     int wakeRead_ = -1;
     int wakeWrite_ = -1;

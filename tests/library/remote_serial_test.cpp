@@ -10,6 +10,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "HostLookup.h"
 #include "Ser2netProcess.h"
 #include "SimOnCom1.h"
 #include "SocketLine.h"
@@ -111,6 +116,7 @@ TEST_P(RemoteSerial, MappedPortNumberReachesTheRemotePort) {
 TEST_P(RemoteSerial, EveryByteValueSurvivesTheRoundTrip) {
     startNet(chain("KRO"));
     std::string params;
+    // Telnet's own bytes (IAC, SB, SE, DONT) among the data, with NUL and CR.
     for (int b : {0xFF, 0xFF, 0xFA, 0xF0, 0x00, 0xFE, 0x0D, 0x20, 0xFF}) params += static_cast<char>(b);
     std::string answer;
     // The simulator echoes any frame addressed to a board; the echo check
@@ -298,6 +304,54 @@ TEST(RemoteSerialNames, NobodyListeningIsAClearOpenError) {
     EXPECT_FALSE(lib.COMPortOpen());
     std::string answer;
     EXPECT_EQ(lib.SendCMDEx("A", "x", "", answer), -1);
+}
+
+// A name service that does not answer cannot hold the open for longer than
+// the lookup's time-out; the error names the host and the port.
+TEST(RemoteSerialNames, HostLookupIsBoundedInTime) {
+    using namespace std::chrono;
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    const link::Resolver slow = [finished](const char*, const char* port, const addrinfo* hints, addrinfo** found) {
+        std::this_thread::sleep_for(2s);
+        const int rc = ::getaddrinfo("127.0.0.1", port, hints, found);
+        *finished = true;
+        return rc;
+    };
+    const auto start = steady_clock::now();
+    try {
+        link::lookUpHost("slow.example", "4001", "tcp://slow.example:4001", 300ms, slow);
+        FAIL() << "a lookup that takes 2 s ended within 0.3 s";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), serial_error::kInvalidPortNumber);
+        EXPECT_EQ(e.description(), "Host not found: cannot resolve \"slow.example\" for tcp://slow.example:4001 "
+                                   "(no answer from the name service within 0.3 s)");
+    }
+    EXPECT_LT(steady_clock::now() - start, 1500ms);
+    // The lookup left behind finishes on its own and frees what it found.
+    for (int i = 0; i < 100 && !*finished; ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(*finished);
+
+    const link::Resolver quick = [](const char*, const char* port, const addrinfo* hints, addrinfo** found) {
+        return ::getaddrinfo("127.0.0.1", port, hints, found);
+    };
+    EXPECT_NE(link::lookUpHost("quick.example", "4001", "tcp://quick.example:4001", 300ms, quick), nullptr);
+}
+
+// A name that does not resolve says so, naming the host: not "Invalid port number".
+TEST(RemoteSerialNames, UnknownHostIsNamed) {
+    ::setenv("KINVORA_COM1", "tcp://nonexistent.invalid:4001", 1);
+    Kinvora lib;
+    lib.setCOMPort(1);
+    try {
+        lib.setCOMPortOpen(true);
+        FAIL() << "opened a port on a host that does not exist";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), serial_error::kInvalidPortNumber);
+        EXPECT_EQ(e.description().rfind("Host not found: cannot resolve \"nonexistent.invalid\" for "
+                                        "tcp://nonexistent.invalid:4001 (", 0), 0u)
+            << e.description();
+    }
+    EXPECT_FALSE(lib.COMPortOpen());
 }
 
 }  // namespace

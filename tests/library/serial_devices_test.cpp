@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,6 +232,157 @@ TEST(OpenErrors, PortHeldByAnotherProgramNamesIt) {
     for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
     // Once the other program has gone the port opens.
     EXPECT_NO_THROW(port.open(pty.slave, link::PortSettings{}));
+}
+
+namespace {
+
+// A child process that runs `hold` and keeps what it opened until released.
+class Holder {
+public:
+    template <class F>
+    explicit Holder(F hold) {
+        if (::pipe(ready_) != 0 || ::pipe(release_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            hold();
+            char c = 'x';
+            (void)!::write(ready_[1], &c, 1);
+            (void)!::read(release_[0], &c, 1);
+            ::_exit(0);
+        }
+        char c = 0;
+        (void)!::read(ready_[0], &c, 1);
+    }
+    ~Holder() {
+        char c = 'x';
+        (void)!::write(release_[1], &c, 1);
+        int status = 0;
+        if (pid_ > 0) ::waitpid(pid_, &status, 0);
+        for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) ::close(fd);
+    }
+    std::string tag() const { return "(pid " + std::to_string(pid_) + ")"; }
+
+private:
+    pid_t pid_ = -1;
+    int ready_[2] = {-1, -1};
+    int release_[2] = {-1, -1};
+};
+
+std::string openError(const std::string& device) {
+    link::SerialPort port;
+    try {
+        port.open(device, link::PortSettings{});
+    } catch (const Error& e) {
+        return e.description();
+    }
+    return "opened";
+}
+
+}  // namespace
+
+// A simulator keeps the slave of its pseudo-terminal open too, and started
+// first it comes first among the processes: the holder named must be the
+// program that holds the port, not the one that serves the line.
+TEST(OpenErrors, PortInUseNamesTheHolderNotThePtyServer) {
+    PtyPair pty;  // this process serves the line, as kinvora-sim does
+    const int served = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(served, 0);
+    {
+        Holder client([&] {
+            static link::SerialPort held;
+            held.open(pty.slave, link::PortSettings{});
+        });
+        const std::string text = openError(pty.slave);
+        EXPECT_NE(text.find("Port in use"), std::string::npos) << text;
+        EXPECT_NE(text.find(client.tag()), std::string::npos) << text;
+    }
+    {
+        // A holder without a lock is found among the open descriptors, still
+        // passing over the server.
+        Holder plain([&] {
+            // Only the slave: the server's descriptors came along with fork.
+            ::close(pty.master);
+            ::close(served);
+            (void)!::open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
+        });
+        EXPECT_EQ(link::deviceHolder(pty.slave).find("(pid " + std::to_string(::getpid()) + ")"), std::string::npos);
+        EXPECT_NE(link::deviceHolder(pty.slave).find(plain.tag()), std::string::npos) << link::deviceHolder(pty.slave);
+    }
+    // Only the server has it open: no holder to name.
+    EXPECT_EQ(link::deviceHolder(pty.slave), "");
+    ::close(served);
+}
+
+// What is at a path that is no serial port is said as it is.
+TEST(OpenErrors, EachFailureSaysWhatIsAtThePath) {
+    const fs::path dir = fs::temp_directory_path() / ("kinvora-paths-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string socketPath = (dir / "sock").string();
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::ofstream(dir / "file") << "x";
+    fs::create_symlink(dir / "gone", dir / "dangling");
+
+    struct Case { std::string path; std::string says; } cases[] = {
+        {"", "No device: the device path is empty"},
+        {socketPath, "Not a serial device: " + socketPath + " is a socket."},
+        {(dir / "file").string(), "Not a serial device: " + (dir / "file").string() + " is a regular file."},
+        {dir.string(), "Not a serial device: " + dir.string() + " is a folder."},
+        {"/dev/null", "Not a serial device: /dev/null is no terminal device."},
+        {(dir / "dangling").string(), "is a link to " + (dir / "gone").string() + ", which does not exist"},
+        {(dir / "missing").string(), "Not present: " + (dir / "missing").string() + " does not exist"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = openError(c.path);
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.path << ": " << text;
+    }
+    ::close(sock);
+    fs::remove_all(dir);
+}
+
+// Without a controlling terminal /dev/tty leads nowhere: that is what is said.
+TEST(OpenErrors, DevTtyWithoutControllingTerminal) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setsid();  // a new session has no controlling terminal
+        const std::string text = openError("/dev/tty");
+        (void)!::write(out[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_NE(text.find("Not a serial device: /dev/tty stands for the controlling terminal"), std::string::npos)
+        << text;
+}
+
+// KINVORA_COM<n> set to the empty text (kinvora-cli --device "") names no
+// device: the port does not open, rather than /dev/ttyS<n-1> in its place.
+TEST(PortMapping, EmptyDeviceOpensNothing) {
+    ::setenv("KINVORA_COM15", "", 1);
+    EXPECT_EQ(PortDevice(15), "");
+    Kinvora lib;
+    lib.setCOMPort(15);
+    try {
+        lib.setCOMPortOpen(true);
+        FAIL() << "opened " << PortDevice(15);
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), serial_error::kInvalidPortNumber);
+        EXPECT_NE(e.description().find("No device: the device path is empty"), std::string::npos) << e.description();
+    }
+    EXPECT_FALSE(lib.COMPortOpen());
+    ::unsetenv("KINVORA_COM15");
+    EXPECT_EQ(PortDevice(15), "/dev/ttyS14");
 }
 
 TEST(PortLost, VanishingDeviceIsReportedOnceAndThePortCloses) {

@@ -126,6 +126,41 @@ private slots:
         QCOMPARE(ReadIniValue(path(), "MotionSystem", "Name", ""), QString("new"));
     }
 
+    // Each line keeps the line break it had; new lines take the file's
+    // prevailing one (LF when CRLF is not in the majority).
+    void writeKeepsEachLinesLineBreak_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("expected");
+        // settings.ini edited once in a Windows editor: one CRLF line among LF lines.
+        const QByteArray mixed = "[Serial]\nCOMPort=1\n[Main]\r\nLeft=10\nTop=20\n";
+        QTest::newRow("LF key changed, the CRLF line kept")
+            << mixed << "Main" << "Top" << QByteArray("[Serial]\nCOMPort=1\n[Main]\r\nLeft=10\nTop=9\n");
+        QTest::newRow("new key and section in LF")
+            << mixed << "NetList" << "Left" << QByteArray(mixed + "[NetList]\nLeft=9\n");
+        QTest::newRow("CRLF line changed keeps its CRLF")
+            << QByteArray("[Main]\nLeft=10\r\nTop=20\n") << "Main" << "Left"
+            << QByteArray("[Main]\nLeft=9\r\nTop=20\n");
+        QTest::newRow("CRLF file stays CRLF")
+            << QByteArray("[Main]\r\nLeft=10\r\n") << "Main" << "Top" << QByteArray("[Main]\r\nLeft=10\r\nTop=9\r\n");
+        QTest::newRow("mostly CRLF: new lines in CRLF")
+            << QByteArray("[Main]\r\nLeft=10\r\nTop=20\n") << "X" << "Y"
+            << QByteArray("[Main]\r\nLeft=10\r\nTop=20\n[X]\r\nY=9\r\n");
+        QTest::newRow("last line without a break gets one")
+            << QByteArray("[Main]\r\nLeft=10") << "Main" << "Top" << QByteArray("[Main]\r\nLeft=10\r\nTop=9\r\n");
+    }
+
+    void writeKeepsEachLinesLineBreak() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, expected);
+        writeRaw(path(), file);
+        QVERIFY(WriteIniValue(path(), section, key, "9"));
+        QCOMPARE(readRaw(path()), expected);
+    }
+
     void newKeyGoesToTheEndOfItsSection() {
         writeRaw(path(), "[A]\nX=1\n\n[B]\nY=2\n");
         QVERIFY(WriteIniValue(path(), "A", "Z", "3"));

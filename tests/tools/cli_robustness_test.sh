@@ -28,6 +28,9 @@ expect 3 '' 'cannot open the port' -- --device "$dev" --settings "$huge,n,8,1" s
 expect 3 '' 'cannot open the port' -- --device "$dev" --settings "9600,n,8,1,,,,,," send A V
 expect 3 '' 'cannot open the port' -- --device "$dev" --settings "$long" send A V
 expect 3 '' 'cannot open the port' -- --device "/nonexistent/$long" send A V
+# An empty device is no device, not the default port 1 (/dev/ttyS0).
+expect 3 '' 'No device: the device path is empty' -- --device "" send A V
+KINVORA_COM1="$dev" expect 3 '' 'No device: the device path is empty' -- --device "" send A V
 
 # Commands and their arguments.
 expect 2 '' '^kinvora-cli: send needs an address and a command' -- --device "$dev" send

@@ -2,6 +2,7 @@
 // How the library lets its client's event loop run while it waits.
 #include "kinvora/Export.h"
 #include <chrono>
+#include <functional>
 
 namespace kinvora {
 
@@ -18,6 +19,18 @@ public:
     // event arrives, or `deadline` passes, whichever comes first. Spurious
     // early returns are allowed; the library re-checks its own conditions.
     virtual void waitUntil(int fd, Clock::time_point deadline) = 0;
+
+    // Called at least every 100 ms of every wait of the library, also where
+    // no client events are delivered (export mode). A client that must be able
+    // to abandon a wait (Python's Ctrl-C) throws from here; the library then
+    // unwinds with the line freed. The default does nothing.
+    virtual void checkInterrupt() {}
+
+    // Runs `call`, a blocking system call that touches none of the library's
+    // state (the host lookup and connect of a remote port), so that the
+    // client's other threads may run meanwhile (Python: without the
+    // interpreter lock). No client events are delivered. The default runs it.
+    virtual void runBlocking(const std::function<void()>& call) { call(); }
 };
 
 // Installs the process-wide pump (nullptr: the library's own poll()-based wait,

@@ -62,8 +62,9 @@ struct PortReach {
     PortSource source = PortSource::Default;
     std::string origin;  // "$KINVORA_COM1", the mapping file, or empty
 };
-// The device port `port` opens: $KINVORA_COM<n>, else the mapping, else
-// /dev/ttyS<n-1>; and where that came from.
+// The device port `port` opens: $KINVORA_COM<n> (when set, even to the empty
+// text, which no port opens), else the mapping, else /dev/ttyS<n-1>; and where
+// that came from.
 KINVORA_API PortReach LookUpPort(int port);
 // LookUpPort(port).device.
 KINVORA_API std::string PortDevice(int port);
