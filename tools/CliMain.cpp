@@ -73,11 +73,6 @@ void printUsage(std::ostream& out) {
            "            3 port could not be opened\n";
 }
 
-int usageError(const std::string& reason) {
-    std::cerr << "kinvora-cli: " << reason << "\nTry 'kinvora-cli --help' for more.\n";
-    return 2;
-}
-
 const std::vector<const Command*>& commands() {
     static const std::vector<const Command*> all = [] {
         std::vector<const Command*> v;

@@ -2,8 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iostream>
+
+#include "CliCommands.h"
 
 namespace kinvora::cli {
+
+int usageError(const std::string& reason) {
+    std::cerr << "kinvora-cli: " << reason << "\nTry 'kinvora-cli --help' for more.\n";
+    return 2;
+}
 
 bool& jsonOutput() {
     static bool json = false;
