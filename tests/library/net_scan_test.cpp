@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "LibState.h"
+#include "NetReset.h"
 #include "SimFixture.h"
 #include "ClientLoop.h"
 
@@ -90,6 +91,30 @@ TEST_F(NetScan, FindsTheBoardsAtAAndC) {
     EXPECT_EQ(progress->values[58], 100);
     EXPECT_EQ(progress->values.back(), 0);
     EXPECT_FALSE(link::state().stopScan);
+}
+
+// The probe's time-out read where the library sets it: the client's pump is
+// told the deadline of every wait, so a loaded machine cannot blur it.
+TEST_F(NetScan, ProbeOfASilentAddressWaitsTwoTenthsOfASecond) {
+    struct DeadlinePump : CountingPump {
+        std::vector<std::pair<Clock::time_point, Clock::time_point>> waits;  // deadline, asked at
+        void waitUntil(int fd, Clock::time_point deadline) override {
+            waits.emplace_back(deadline, Clock::now());
+            CountingPump::waitUntil(fd, deadline);
+        }
+    } pump;
+    setEventPump(&pump);
+    using std::chrono::milliseconds;
+    const auto start = Clock::now();
+    EXPECT_EQ(link::ProbeAddress("B"), -3);
+    EXPECT_GE(Clock::now() - start, milliseconds(200));
+    ASSERT_FALSE(pump.waits.empty());
+    // One deadline, set between the start and the first wait, 0.2 s after that moment.
+    const Clock::time_point deadline = pump.waits.front().first;
+    EXPECT_GE(deadline - start, milliseconds(199));
+    EXPECT_LE(deadline - pump.waits.front().second, milliseconds(201));
+    for (const auto& wait : pump.waits) EXPECT_EQ(wait.first, deadline);
+    EXPECT_EQ(wire(4), "Bx \n");
 }
 
 TEST_F(NetScan, ClosedPortGivesMinusOneAtOnce) {

@@ -46,13 +46,17 @@ protected:
         server.reset();
         sim.reset();
     }
-    // The simulator behind ser2net, and a front object whose port 1 is the remote port.
-    void startNet(const sim::ServerOptions& options, const std::string& settings = "9600,n,8,1") {
+    // The simulator behind ser2net, and a front object with no port open yet.
+    void startServer(const sim::ServerOptions& options) {
         sim = std::make_unique<sim::Server>(options);
         sim->start();
         server = std::make_unique<Ser2net>(exe_, sim->slavePath());
-        ::setenv("KINVORA_COM1", server->url(GetParam().telnet).c_str(), 1);
         lib = std::make_unique<Kinvora>();
+    }
+    // ... whose port 1 is the remote port, open.
+    void startNet(const sim::ServerOptions& options, const std::string& settings = "9600,n,8,1") {
+        startServer(options);
+        ::setenv("KINVORA_COM1", server->url(GetParam().telnet).c_str(), 1);
         lib->setCOMPort(1);
         lib->setCOMSettings(settings);
         lib->setCOMPortOpen(true);
@@ -97,9 +101,11 @@ TEST_P(RemoteSerial, ScanFindsTheBoardsOfAMultiDropNet) {
 }
 
 // A port number mapped to a remote port, as the panel's settings map one.
+// The mapped port is the server's first client: ser2net serves one client at
+// a time, and one that connects before it has seen the last one go is turned
+// away, however soon after that one closed.
 TEST_P(RemoteSerial, MappedPortNumberReachesTheRemotePort) {
-    startNet(chain("KRO"));
-    lib->setCOMPortOpen(false);
+    startServer(chain("KRO"));
     ::unsetenv("KINVORA_COM9");
     SetPortDevice(9, server->url(GetParam().telnet));
     lib->setCOMPort(9);

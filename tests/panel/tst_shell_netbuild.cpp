@@ -91,6 +91,12 @@ private slots:
         QVERIFY(!panel->main().progressWindow() || !panel->main().progressWindow()->isVisible());
         QVERIFY(panel->main().isEnabled());
         QCOMPARE(SelectedBoard.Mode, 0);
+        // The walk stops before "f", the address the chain passed back: no
+        // entry or model for it, and not one frame sent to it.
+        QCOMPARE(gdicNetList.Count(), std::size_t(5));
+        QCOMPARE(Boards.Count(), 5);
+        const std::string wire = sim->withNet([](kinvora::sim::Net& n) { return n.takeWire(); });
+        QVERIFY2(wire.find("\nf") == std::string::npos, "a frame went to \"f\"");
         // The steppers were left by the identification at slew speed 18, then
         // got their model's values.
         std::string answer;
@@ -98,20 +104,42 @@ private slots:
         QVERIFY(QString::fromStdString(answer).split(' ').value(2) != "18");
     }
 
+    // The whole conversation of identifying each kind of board: the model
+    // queries of RUNA and DOMA, then the slew rounds of KRO and VAKT in that
+    // order. A KRO takes one round, a VAKT two (first tried as a KRO); a board
+    // of no known type answers the query without a third field, so neither
+    // of its rounds goes on to slew speed 18.
+    void identificationExchanges_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("wire");
+        const QString models = "%1M \n%1M \n", round = "%1V 19\n%1X \n%1V 18\n";
+        QTest::newRow("KRO") << "A" << "KRO" << (models + round).arg("A");
+        QTest::newRow("VAKT") << "B" << "VAKT" << (models + round + round).arg("B");
+        QTest::newRow("RUNA") << "C" << "RUNA" << QString("CM \n");
+        QTest::newRow("DOMA") << "D" << "DOMA" << QString("DM \nDM \n");
+        QTest::newRow("no known type") << "E" << "" << (models + "%1V 19\n%1X \n%1V 19\n%1X \n").arg("E");
+    }
     void identificationExchanges() {
+        QFETCH(QString, address);
+        QFETCH(QString, type);
+        QFETCH(QString, wire);
         start(kinvora::test::chain("KRO,VAKT,RUNA,DOMA,PLAIN"));
         LibObject().setCOMPort(1);
         LibObject().setCOMPortOpen(true);
-        QCOMPARE(IdentifyBoard("A"), QString("KRO"));
-        QCOMPARE(IdentifyBoard("B"), QString("VAKT"));
-        QCOMPARE(IdentifyBoard("C"), QString("RUNA"));
-        QCOMPARE(IdentifyBoard("D"), QString("DOMA"));
-        QCOMPARE(IdentifyBoard("E"), QString());
         sim->withNet([](kinvora::sim::Net& n) { return n.takeWire(); });
-        QVERIFY(IsKRO("A"));
-        const std::string wire = sim->withNet([](kinvora::sim::Net& n) { return n.takeWire(); });
-        QCOMPARE(QString::fromStdString(wire), QString("AV 19\nAX \nAV 18\n"));
-        QVERIFY(!IsKRO("C"));  // no third field from an I/O board's query
+        QCOMPARE(IdentifyBoard(address), type);
+        // Every exchange awaited its answer, so the simulator has seen all of them.
+        const std::string sent = sim->withNet([](kinvora::sim::Net& n) { return n.takeWire(); });
+        QCOMPARE(QString::fromStdString(sent), wire);
+    }
+
+    void slewProbeOfAnIOBoardIsFalse() {
+        start(kinvora::test::chain("RUNA"));
+        LibObject().setCOMPort(1);
+        LibObject().setCOMPortOpen(true);
+        QVERIFY(!IsKRO("A"));  // no third field from an I/O board's query
+        QVERIFY(!IsVAKT("A"));
     }
 
     void graveAccentEndsAsAFailedReset() {

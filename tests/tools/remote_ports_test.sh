@@ -34,17 +34,28 @@ YAML
     for _ in $(seq 400); do listening "$2" && break; sleep 0.05; done
 }
 stop_serving() { kill $s2n 2>/dev/null; wait $s2n 2>/dev/null; }
+# ser2net serves one client at a time and turns away one that connects before
+# it has seen the last one go: each client waits until no connection to PORT
+# is left but the listener (a server side that closed first stays in TIME_WAIT).
+let_go() {  # let_go PORT
+    for _ in $(seq 400); do
+        awk -v p="$(printf ':%04X' "$1")" '$4 != "0A" && $4 != "06" && substr($2, length($2) - 4) == p { f = 1 } END { exit f }' /proc/net/tcp && return
+        sleep 0.05
+    done
+}
+client() { let_go "$port"; expect "$@"; }  # client EXPECT-ARGUMENTS...
 
 for kind in tcp 'telnet(rfc2217),tcp'; do
     port="$(free_port)"
     serve "$kind" "$port"
     if [ "$kind" = tcp ]; then url="tcp://127.0.0.1:$port"; else url="rfc2217://127.0.0.1:$port"; fi
-    expect 0 '^C$' '' -- --device "$url" reset232
-    expect 0 '^0$' '' -- --device "$url" stepper SetOrigin A 4321
-    expect 0 '^vCurrentPosition=4321$' '' -- --device "$url" stepper ReadPosition A
+    client 0 '^C$' '' -- --device "$url" reset232
+    client 0 '^0$' '' -- --device "$url" stepper SetOrigin A 4321
+    client 0 '^vCurrentPosition=4321$' '' -- --device "$url" stepper ReadPosition A
     # The port number mapped through the environment, as a settings mapping would.
-    KINVORA_COM7="$url" expect 0 '^vCurrentPosition=4321$' '' -- --port 7 stepper ReadPosition A
+    KINVORA_COM7="$url" client 0 '^vCurrentPosition=4321$' '' -- --port 7 stepper ReadPosition A
     if [ -n "$pymodule" ]; then
+        let_go "$port"
         if ! out="$(KINVORA_COM2="$url" PYTHONPATH="$pymodule" python3 - <<'PY' 2>&1
 import vukkinvora as vk
 lib = vk.Kinvora()
