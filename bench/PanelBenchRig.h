@@ -18,7 +18,7 @@
 #include "models/Boards.h"
 #include "pages/BoardPages.h"
 #include "shell/QtEventPump.h"
-#include "shell/RunState.h"
+#include "PanelRun.h"
 #include "shell/Settings.h"
 #include "shell/frmMain.h"
 #include "shell/modProcess.h"
@@ -85,41 +85,41 @@ public:
         SetSettingsFile(dir_.filePath(QStringLiteral("settings.ini")));
         kinvora::setEventPump(&pump_);
         frmMain::setEndProcess([] {});
-        main_ = std::make_unique<frmMain>();
+        main_ = std::make_unique<frmMain>(ctx());
         main_->show();
-        BindBoardPages(*main_);
-        LibObject().setCOMPort(1);
-        LibObject().setCOMPortOpen(true);
+        pages_ = std::make_unique<BoardPages>(ctx(), *main_);
+        ctx().LibObject().setCOMPort(1);
+        ctx().LibObject().setCOMPortOpen(true);
         for (int i = 0; i < types.size(); ++i) {
             const QString address(QChar('A' + i));
-            auto model = CreateBoardModel(types[i]);
+            auto model = CreateBoardModel(types[i], ctx());
             model->setBoardAddress(address);
             if (initBoards) model->InitBoard();
             Boards.Add(address, std::move(model));
-            gdicNetList.Add(address.toStdString(), types[i].toStdString());
+            ctx().dicNetList.Add(address.toStdString(), types[i].toStdString());
         }
-        gbNetReady = true;
+        ctx().bNetReady = true;
     }
     frmMain& main() { return *main_; }
     QtEventPump& pump() { return pump_; }
 
     // The board at `address` on screen, as the NET list opens it (switch and first poll).
     void show(int mode, const QString& address) {
-        RequestedBoard = {mode, address};
-        gbBoardReady = false;
-        gbBoardChange = true;
-        ProcessStep();
+        ctx().RequestedBoard = {mode, address};
+        ctx().bBoardReady = false;
+        ctx().bBoardChange = true;
+        ProcessStep(ctx(), main_.get());
         pump_.deliverPending();
     }
     // One pass of the main loop.
     void step() {
-        ProcessStep();
+        ProcessStep(ctx(), main_.get());
         pump_.deliverPending();
     }
 
     // Closes the port and ends the run at once (the simulator follows its stdin).
     [[noreturn]] void finish(QProcess& sim) {
-        LibObject().setCOMPortOpen(false);
+        ctx().LibObject().setCOMPortOpen(false);
         kinvora::setEventPump(nullptr);
         sim.closeWriteChannel();
         sim.waitForFinished(2000);
@@ -131,6 +131,7 @@ private:
     QTemporaryDir dir_;
     QtEventPump pump_;
     std::unique_ptr<frmMain> main_;
+    std::unique_ptr<BoardPages> pages_;
 };
 
 }  // namespace benchrig

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     panel.show(1, QStringLiteral("A"));
     frmMain& main = panel.main();
     // A moving motor, so the plot has something to draw.
-    gStepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 3000);
+    ctx().Stepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 3000);
 
     std::printf("KRO polled against the simulator at %d baud, %.1f s per phase\n", baud, seconds);
     const Phase closed = poll(panel, seconds);
@@ -56,13 +56,13 @@ int main(int argc, char** argv) {
     main.trafficMonitor()->show();
     report("monitor open:", poll(panel, seconds));
     main.trafficMonitor()->close();
-    main.plotWindow()->plot(QStringLiteral("A"), frmPlot::Kind::Stepper);
+    main.plotWindow()->plot(QStringLiteral("A"), PlotKind::Stepper);
     report("plot open:", poll(panel, seconds));
     main.trafficMonitor()->show();
     const Phase open = poll(panel, seconds);
     report("both open:", open);
     std::printf("added by the two windows: %.2f %% of one core (%zu exchanges listed)\n",
                 open.cpuPercent - closed.cpuPercent, main.trafficMonitor()->log().size());
-    gStepper->AxisStop("A");
+    ctx().Stepper->AxisStop("A");
     panel.finish(sim);
 }

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     benchrig::Panel panel({QStringLiteral("KRO"), QStringLiteral("VAKT")});
     benchrig::LineBytes traffic;
     bool counting = false;
-    LibObject().onDebugComm([&](std::string& request, std::string& answer) {
+    ctx().LibObject().onDebugComm([&](std::string& request, std::string& answer) {
         if (counting) traffic.add(request, answer);
     });
 

@@ -8,6 +8,8 @@
 // number and a failed file access all reach the caller.
 #include <QString>
 
+#include "core/PanelContext.h"
+
 class BoardModel {
 public:
     virtual ~BoardModel() = default;
@@ -49,7 +51,10 @@ public:
     virtual void Properties_to_FileINI() = 0;
 
 protected:
-    BoardModel() = default;
+    // The run the model belongs to: its library objects, its page and the current file.
+    explicit BoardModel(PanelContext& ctx) : ctx_(ctx) {}
+    PanelContext& ctx_;
+
     // The board's section in the motion-system file.
     QString fileSection() const { return QStringLiteral("ADDRESS ") + address_; }
 

@@ -60,9 +60,9 @@ protected:
         int lcdLines;
         int lcdColumns;
         bool hasEncoderBacklightBuzzer;
-        IOBoardView* (*view)();
+        IOBoardView* (*view)(const PageViews&);
     };
-    explicit IOBoardModel(const Layout& layout);
+    IOBoardModel(PanelContext& ctx, const Layout& layout);
 
     // RUNA only.
     int32_t encoderPosition_ = 0;

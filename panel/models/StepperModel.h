@@ -109,7 +109,7 @@ public:
     static void showRPM(StepperView& v);
 
 protected:
-    StepperModel() = default;
+    explicit StepperModel(PanelContext& ctx) : BoardModel(ctx) {}
 
     // The board type of every library call.
     virtual int32_t libBoardType() const = 0;

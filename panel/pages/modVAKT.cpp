@@ -1,14 +1,7 @@
 #include "pages/modVAKT.h"
 
-#include "models/CVAKT.h"
-#include <QPointer>
-
-#include "models/PageViews.h"
-#include "pages/StepperActions.h"
-#include "pages/StepperPage.h"
+#include "core/PanelContext.h"
 #include "pages/StepperPageTexts.h"
-#include "shell/frmMain.h"
-#include "shell/modProcess.h"
 
 using V = StepperView;
 
@@ -16,30 +9,30 @@ namespace modVAKT {
 
 namespace {
 
-QPointer<StepperPage> gPage;
-
-const std::vector<StepperFieldRange> kRanges = {
-    {V::MpStartSpeed0, "37", "51200", "37"},
-    {V::MpSlewSpeed0, "37", "51200", "37"},
-    {V::MpHomingSpeed0, "37", "51200", "37"},
-    {V::MpStartSpeed1, "0", "52000", "0"},
-    {V::MpSlewSpeed1, "0", "52000", "0"},
-    {V::MpHomingSpeed1, "0", "52000", "0"},
-    {V::MpAcc0, "0", "127", "0"},
-    {V::MpAcc1, "0", "127", "0"},
-    {V::MpDec0, "0", "127", "0"},
-    {V::MpDec1, "0", "127", "0"},
-    {V::MpResolution1, "0", "14", "0"},
-    {V::MpMotorType1, "12", "400", "12"},
-    {V::MpTripPoint0, "-8338607", "+8338607", "-0"},
-    {V::MpTripPoint1, "-8338607", "+8338607", "-0"},
-    {V::McGoto, "-8338607", "+8338607", "0"},
-    {V::McSetOrigin, "-8338607", "+8338607", "0"},
-    {V::McIndexPlus, "0", "16777215", "0"},
-    {V::McIndexMinus, "0", "16777215", "0"},
-    {V::McMoveConstSpeed, "37", "51200", "37"},
-    {V::McManualSpeed, "37", "51200", "37"},
-};
+std::vector<StepperFieldRange> ranges() {
+    return {
+        {V::MpStartSpeed0, "37", "51200", "37"},
+        {V::MpSlewSpeed0, "37", "51200", "37"},
+        {V::MpHomingSpeed0, "37", "51200", "37"},
+        {V::MpStartSpeed1, "0", "52000", "0"},
+        {V::MpSlewSpeed1, "0", "52000", "0"},
+        {V::MpHomingSpeed1, "0", "52000", "0"},
+        {V::MpAcc0, "0", "127", "0"},
+        {V::MpAcc1, "0", "127", "0"},
+        {V::MpDec0, "0", "127", "0"},
+        {V::MpDec1, "0", "127", "0"},
+        {V::MpResolution1, "0", "14", "0"},
+        {V::MpMotorType1, "12", "400", "12"},
+        {V::MpTripPoint0, "-8338607", "+8338607", "-0"},
+        {V::MpTripPoint1, "-8338607", "+8338607", "-0"},
+        {V::McGoto, "-8338607", "+8338607", "0"},
+        {V::McSetOrigin, "-8338607", "+8338607", "0"},
+        {V::McIndexPlus, "0", "16777215", "0"},
+        {V::McIndexMinus, "0", "16777215", "0"},
+        {V::McMoveConstSpeed, "37", "51200", "37"},
+        {V::McManualSpeed, "37", "51200", "37"},
+    };
+}
 
 StepperPageKind kind() {
     StepperPageKind k;
@@ -64,37 +57,17 @@ StepperPageKind kind() {
 
 }  // namespace
 
-StepperPage* page() { return gPage; }
-
-void InitFields() {
-    if (gPage) gPage->InitFields(kRanges);
-}
-
-void FillLists() {
-    if (gPage) gPage->FillLists({}, stepperTexts::motorTypes());
-}
-
-void FillResolutionList() {
-    if (gPage) gPage->FillResolutionList();
-}
-
-void BindControls(frmMain& main) {
-    // One page per window: a second call for the same window keeps the first.
-    if (gPage && gPage->parent() == main.page(5)) return;
-    delete gPage;
-    gPage = new StepperPage(main, main.page(5), kind());
-    InitFields();
-    FillLists();
-    main.addPanelReset([] {
-        InitFields();
-        FillLists();
-    });
-    BindVAKTView(static_cast<VAKTView*>(&gPage->view()));
-    // The page goes with its window; the models then fill no page.
-    QObject::connect(gPage, &QObject::destroyed, [] { BindVAKTView(nullptr); });
-    gBoardHooks.ExecVAKTAction = ExecVAKTAction;
-    gBoardHooks.PollVAKT = PollVAKT;
-    gPage->setBound(true);
+const StepperPageTable& Table() {
+    static const StepperPageTable table = [] {
+        StepperPageTable t;
+        t.tab = 5;
+        t.kind = kind();
+        t.ranges = ranges();
+        t.motorTypes = stepperTexts::motorTypes();
+        t.bindView = [](PageViews& views, StepperView* view) { views.VAKT = static_cast<VAKTView*>(view); };
+        return t;
+    }();
+    return table;
 }
 
 }  // namespace modVAKT

@@ -18,8 +18,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "shell/AppInfo.h"
-#include "shell/KeyPreview.h"
+#include "core/AppInfo.h"
+#include "widgets/KeyPreview.h"
 #include "shell/Settings.h"
 #include "shell/frmMyInputBox.h"
 #include "shell/modNetList.h"

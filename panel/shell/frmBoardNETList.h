@@ -4,7 +4,7 @@
 // shows what its controller tells it and forwards the operator's gestures.
 #include <QWidget>
 
-#include "shell/NetListView.h"
+#include "core/NetListView.h"
 
 class QComboBox;
 class QFrame;

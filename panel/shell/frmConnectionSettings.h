@@ -2,7 +2,7 @@
 // Asks for the serial port, the connection mode and the first board's address.
 #include <QMap>
 
-#include "shell/DialogPattern.h"
+#include "widgets/DialogPattern.h"
 
 class QComboBox;
 class QLabel;

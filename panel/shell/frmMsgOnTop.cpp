@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "shell/DialogPattern.h"
+#include "widgets/DialogPattern.h"
 
 namespace {
 constexpr int kWindowWidth = 380;

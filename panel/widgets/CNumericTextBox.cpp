@@ -9,11 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "shell/modMsgBar.h"
-
 namespace {
-
-constexpr float kMessageMs = 5000;
 
 // The locale parser also reads "inf" and "nan", which are no numbers an
 // operator means; a value too large for a double reads as infinite too.
@@ -32,13 +28,6 @@ QString exchangePointAndComma(QString text) {
     }
     return text;
 }
-
-void showMessage(const QString& message) {
-    SetMsgBar(message, QString(), true, true, TimeOfDaySeconds(), kMessageMs);
-}
-
-// Hides the bar: an accepted entry takes any earlier complaint away.
-void clearMessage() { SetMsgBar(QString(), QString(), false, false, 0, 0); }
 
 }  // namespace
 
@@ -147,7 +136,7 @@ bool CNumericTextBox::checkBound(const QString& text, bool isMin, double* value)
                              false, value)) {
     case eNumText_Ok:
         if (isMin ? *value <= m_maxValue : *value >= m_minValue) {
-            clearMessage();
+            emit messageChanged(QString());
             return true;
         }
         message = rangeMessage();
@@ -168,8 +157,7 @@ QString CNumericTextBox::rangeMessage() const {
 }
 
 void CNumericTextBox::report(const QString& message) {
-    if (message.isEmpty()) clearMessage();
-    else showMessage(message);
+    emit messageChanged(message);
 }
 
 bool CNumericTextBox::checkField() {
@@ -186,7 +174,7 @@ bool CNumericTextBox::checkField() {
             !(text == QStringLiteral("0") && m_maxText == QStringLiteral("-0"))) {
             m_curValue = number;
             m_curText = text;
-            clearMessage();
+            emit messageChanged(QString());
             RefreshControl();
             return true;
         }
@@ -287,4 +275,16 @@ bool CNumericTextBox::eventFilter(QObject* watched, QEvent* event) {
         return true;  // the field never saw itself lose the focus
     }
     return false;
+}
+
+void SetNumericRange(CNumericTextBox& box, const QString& minText, const QString& maxText, const QString& startText) {
+    // Widen first so that any order of the two bounds is accepted.
+    box.setMinText(QStringLiteral("-99999999"));
+    box.setMaxText(maxText);
+    box.setMinText(minText);
+    box.setText(startText);
+    box.setDecimalSeparator(1);
+    box.setCommaNotAccepted(true);
+    box.setPointNotAccepted(true);
+    box.RefreshControl();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A validating numeric entry field: watches one QLineEdit, checks what the
 // operator typed when the field is left, keeps the last accepted value and
-// reports bad input on the main window's message bar. Leaving the field with
+// reports bad input for the main window's message bar. Leaving the field with
 // bad input is refused: the focus stays in the field with its text selected.
 #include <QObject>
 #include <QPointer>
@@ -66,6 +66,11 @@ public:
     // Rewrites the field from CurValue and sets its maximum length.
     void RefreshControl();
 
+signals:
+    // A complaint about the entry, for 5 s on the message bar; an empty text
+    // when an accepted entry takes any earlier complaint away.
+    void messageChanged(const QString& message);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -99,3 +104,7 @@ private:
     bool m_hasFocus = false;          // the field got the focus (its check may run on leaving)
     bool m_swallowNextPress = false;  // the click that tried to leave must not reach its target
 };
+
+// The panel's numeric fields: bounds and start text (the bounds taken in any
+// order), "." as the only decimal mark, and the field rewritten.
+void SetNumericRange(CNumericTextBox& box, const QString& minText, const QString& maxText, const QString& startText);

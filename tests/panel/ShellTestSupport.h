@@ -18,9 +18,8 @@
 
 #include "SimOnCom1.h"
 #include "shell/QtEventPump.h"
-#include "shell/RunState.h"
+#include "PanelRun.h"
 #include "shell/Settings.h"
-#include "shell/modMsgBar.h"
 
 namespace shelltest {
 
@@ -29,8 +28,7 @@ namespace shelltest {
 class RunScope {
 public:
     RunScope() {
-        ResetRunState();
-        gMsgBar = MsgBarInfo{};
+        ctx().ResetRunState();
         SetSettingsFile(dir_.filePath(QStringLiteral("settings.ini")));
         kinvora::setEventPump(&pump_);
     }
