@@ -4,6 +4,7 @@
 // pages on the simulated chain, the process's CPU time, and the bytes that
 // the library's traffic reports put on the line.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -115,6 +116,26 @@ public:
     void step() {
         ProcessStep(ctx(), main_.get());
         pump_.deliverPending();
+    }
+
+    // Passes of the main loop back to back for `seconds` of wall time.
+    struct Steps {
+        int cycles;
+        double seconds;  // wall
+        double cpu;      // the panel's CPU seconds
+        double perSecond() const { return cycles / seconds; }
+        double cpuPercent() const { return 100.0 * cpu / seconds; }
+    };
+    Steps stepFor(double seconds) {
+        int cycles = 0;
+        QElapsedTimer wall;
+        const double cpuStart = cpuSeconds();
+        wall.start();
+        while (wall.elapsed() < seconds * 1000) {
+            step();
+            ++cycles;
+        }
+        return {cycles, wall.elapsed() / 1000.0, cpuSeconds() - cpuStart};
     }
 
     // Closes the port and ends the run at once (the simulator follows its stdin).

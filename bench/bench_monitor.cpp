@@ -18,16 +18,8 @@ struct Phase {
 };
 
 Phase poll(benchrig::Panel& panel, double seconds) {
-    int cycles = 0;
-    QElapsedTimer wall;
-    const double cpuStart = benchrig::cpuSeconds();
-    wall.start();
-    while (wall.elapsed() < seconds * 1000) {
-        panel.step();
-        ++cycles;
-    }
-    const double elapsed = wall.elapsed() / 1000.0;
-    return {cycles / elapsed, 100.0 * (benchrig::cpuSeconds() - cpuStart) / elapsed};
+    const benchrig::Panel::Steps run = panel.stepFor(seconds);
+    return {run.perSecond(), run.cpuPercent()};
 }
 
 void report(const char* what, const Phase& p) {

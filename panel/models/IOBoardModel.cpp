@@ -196,12 +196,3 @@ void IOBoardModel::readExtras(const IOBoardView& v) {
     buzzerTime_ = static_cast<int16_t>(v.sliderValue(V::Slider::Buzzer));
 }
 
-void IOBoardModel::FileINI_to_Properties() {
-    models::readSettings(table_, ctx_.sMotSysFile, fileSection());
-}
-
-void IOBoardModel::Properties_to_FileINI() {
-    const QString file = ctx_.sMotSysFile;
-    if (file.isEmpty()) return;
-    models::writeSettings(table_, file, fileSection());
-}

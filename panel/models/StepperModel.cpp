@@ -143,16 +143,6 @@ void StepperModel::InitProperties() {
     setAlreadyUsed(false);
 }
 
-void StepperModel::FileINI_to_Properties() {
-    models::readSettings(table_, ctx_.sMotSysFile, fileSection());
-}
-
-void StepperModel::Properties_to_FileINI() {
-    const QString file = ctx_.sMotSysFile;
-    if (file.isEmpty()) return;
-    models::writeSettings(table_, file, fileSection());
-}
-
 void StepperModel::InitBoard() {
     InitProperties();
     sendAll(true);

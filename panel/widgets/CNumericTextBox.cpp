@@ -131,22 +131,19 @@ void CNumericTextBox::setMaxText(const QString& text) {
 }
 
 bool CNumericTextBox::checkBound(const QString& text, bool isMin, double* value) {
-    QString message;
-    switch (CheckNumericText(text, m_decimalSeparator, m_commaNotAccepted, m_pointNotAccepted,
-                             false, value)) {
-    case eNumText_Ok:
-        if (isMin ? *value <= m_maxValue : *value >= m_minValue) {
-            emit messageChanged(QString());
-            return true;
-        }
-        message = rangeMessage();
-        break;
-    case eNumText_Empty: message = m_msgEmpty; break;
-    case eNumText_NotNumeric: message = m_msgNotNumeric; break;
-    default: message = m_msgNotValid; break;
+    const int result = CheckNumericText(text, m_decimalSeparator, m_commaNotAccepted, m_pointNotAccepted, false, value);
+    if (result != eNumText_Ok) return refuse(refusalMessage(result));
+    if (!(isMin ? *value <= m_maxValue : *value >= m_minValue)) return refuse(rangeMessage());
+    emit messageChanged(QString());
+    return true;
+}
+
+QString CNumericTextBox::refusalMessage(int result) const {
+    switch (result) {
+    case eNumText_Empty: return m_msgEmpty;
+    case eNumText_NotNumeric: return m_msgNotNumeric;
+    default: return m_msgNotValid;
     }
-    report(message);
-    return false;
 }
 
 QString CNumericTextBox::rangeMessage() const {
@@ -156,8 +153,9 @@ QString CNumericTextBox::rangeMessage() const {
     return m;
 }
 
-void CNumericTextBox::report(const QString& message) {
+bool CNumericTextBox::refuse(const QString& message) {
     emit messageChanged(message);
+    return false;
 }
 
 bool CNumericTextBox::checkField() {
@@ -165,27 +163,17 @@ bool CNumericTextBox::checkField() {
     m_signNotAccepted = !m_minText.contains(u'-') && !m_maxText.contains(u'-');
     const QString text = m_field->text();
     double number = 0;
-    QString message;
-    switch (CheckNumericText(text, m_decimalSeparator, m_commaNotAccepted, m_pointNotAccepted,
-                             m_signNotAccepted, &number)) {
-    case eNumText_Ok:
-        // A bound of "-0" means "negative only": a plain 0 is outside it.
-        if (m_minValue <= number && number <= m_maxValue &&
-            !(text == QStringLiteral("0") && m_maxText == QStringLiteral("-0"))) {
-            m_curValue = number;
-            m_curText = text;
-            emit messageChanged(QString());
-            RefreshControl();
-            return true;
-        }
-        message = rangeMessage();
-        break;
-    case eNumText_Empty: message = m_msgEmpty; break;
-    case eNumText_NotNumeric: message = m_msgNotNumeric; break;
-    default: message = m_msgNotValid; break;
-    }
-    report(message);
-    return false;
+    const int result =
+        CheckNumericText(text, m_decimalSeparator, m_commaNotAccepted, m_pointNotAccepted, m_signNotAccepted, &number);
+    if (result != eNumText_Ok) return refuse(refusalMessage(result));
+    // A bound of "-0" means "negative only": a plain 0 is outside it.
+    if (number < m_minValue || number > m_maxValue || (text == QStringLiteral("0") && m_maxText == QStringLiteral("-0")))
+        return refuse(rangeMessage());
+    m_curValue = number;
+    m_curText = text;
+    emit messageChanged(QString());
+    RefreshControl();
+    return true;
 }
 
 void CNumericTextBox::RefreshControl() {

@@ -81,7 +81,10 @@ private:
     // Bound writes share one rule: the new bound must keep min <= max.
     bool checkBound(const QString& text, bool isMin, double* value);
     QString rangeMessage() const;
-    void report(const QString& message);
+    // The complaint for a CheckNumericText result other than eNumText_Ok.
+    QString refusalMessage(int result) const;
+    // Reports the complaint; false.
+    bool refuse(const QString& message);
     void refuseFocusChange(bool byMouse);
 
     QPointer<QLineEdit> m_field;

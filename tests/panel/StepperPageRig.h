@@ -10,8 +10,10 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "models/Boards.h"
@@ -115,5 +117,37 @@ public:
     std::unique_ptr<frmMain> main;
     std::unique_ptr<BoardPages> pages;
 };
+
+// One row of a gesture table: what the operator does on the page on screen,
+// the code it queues, the frames the next step sends before its poll, and
+// what the page then shows.
+struct GestureCase {
+    const char* name;
+    std::function<void(Rig&)> gesture;
+    int16_t code;
+    std::string frames;
+    std::function<void(Rig&)> check;
+};
+
+// Each case on a fresh rig with the board at `address` on screen, whose poll
+// sends `poll`. False at the first case that fails, named in the log.
+inline bool runGestureCases(const QString& address, const std::string& poll, const std::vector<GestureCase>& cases) {
+    for (const GestureCase& c : cases) {
+        Rig rig(address);
+        c.gesture(rig);
+        [&] {
+            QVERIFY2(ctx().PendingAction == c.code, c.name);
+            const std::string wire = rig.stepWire();
+            QVERIFY2(wire == c.frames + poll, (std::string(c.name) + ": " + wire).c_str());
+            QCOMPARE(ctx().PendingAction, int16_t(0));
+            c.check(rig);
+        }();
+        if (QTest::currentTestFailed()) {
+            qWarning("case: %s", c.name);
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace stepperpages

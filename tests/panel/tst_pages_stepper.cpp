@@ -45,15 +45,8 @@ private slots:
 // Each row: what the operator does on the KRO page, the code it queues, the
 // frames the next step sends before its poll, and what the page then shows.
 void StepperPagesTest::kroGesturesQueueAndExecutorSends() {
-    struct Case {
-        const char* name;
-        std::function<void(Rig&)> gesture;
-        int16_t code;
-        std::string frames;
-        std::function<void(Rig&)> check;
-    };
     auto none = [](Rig&) {};
-    const std::vector<Case> cases = {
+    const std::vector<GestureCase> cases = {
         {"port switches 0 and 3",
          [](Rig& r) {
              r.chk("PortSwitch", 0)->click();
@@ -159,19 +152,7 @@ void StepperPagesTest::kroGesturesQueueAndExecutorSends() {
         {"auto power-down off", [](Rig& r) { r.chk("AutoPowerDown")->click(); }, 19, "AE 1\n", none},
         {"limit switches high", [](Rig& r) { r.opt("LimitSwitchPolarity", 1)->click(); }, 20, "AE 4\n", none},
     };
-    for (const Case& c : cases) {
-        Rig rig("A");
-        c.gesture(rig);
-        QVERIFY2(ctx().PendingAction == c.code, c.name);
-        const std::string wire = rig.stepWire();
-        QVERIFY2(wire == c.frames + kPollA, (std::string(c.name) + ": " + wire).c_str());
-        QCOMPARE(ctx().PendingAction, int16_t(0));
-        c.check(rig);
-        if (QTest::currentTestFailed()) {
-            qWarning("case: %s", c.name);
-            return;
-        }
-    }
+    runGestureCases("A", kPollA, cases);
 }
 
 void StepperPagesTest::kroUnknownCodesAndOtherBoardTypeSendNothing() {

@@ -36,15 +36,8 @@ private slots:
 };
 
 void StepperVAKTPageTest::vaktGesturesQueueAndExecutorSends() {
-    struct Case {
-        const char* name;
-        std::function<void(Rig&)> gesture;
-        int16_t code;
-        std::string frames;
-        std::function<void(Rig&)> check;
-    };
     auto none = [](Rig&) {};
-    const std::vector<Case> cases = {
+    const std::vector<GestureCase> cases = {
         {"port switch", [](Rig& r) { r.chk("PortSwitch", 0)->click(); }, 52, "BH 1\n",
          [](Rig& r) {
              QCOMPARE(r.chk("PortSwitch", 0)->text(), QString("ON"));
@@ -131,18 +124,7 @@ void StepperVAKTPageTest::vaktGesturesQueueAndExecutorSends() {
         {"limit switches high", [](Rig& r) { r.opt("LimitSwitchPolarity", 1)->click(); }, 68, "BE 4\n",
          [](Rig&) { QCOMPARE(vaktModel().LimitSwitchPolarity(), true); }},
     };
-    for (const Case& c : cases) {
-        Rig rig("B");
-        c.gesture(rig);
-        QVERIFY2(ctx().PendingAction == c.code, c.name);
-        const std::string wire = rig.stepWire();
-        QVERIFY2(wire == c.frames + kPollB, (std::string(c.name) + ": " + wire).c_str());
-        c.check(rig);
-        if (QTest::currentTestFailed()) {
-            qWarning("case: %s", c.name);
-            return;
-        }
-    }
+    if (!runGestureCases("B", kPollB, cases)) return;
     // A VAKT action while the KRO is on screen sends nothing.
     Rig rig("A");
     const std::string pollA = rig.stepWire();
