@@ -39,6 +39,7 @@ std::optional<MessageBar::Shown> MessageBar::tick() {
         timing_ = false;
         MsgTimed = false;
         MsgActive = false;
+        return std::nullopt;  // the bar goes at the next tick
     } else if (MsgActive) {
         shown.text = MsgLine1 + QLatin1Char('\n') + MsgLine2;
         timing_ = MsgTimed;

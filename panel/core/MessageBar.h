@@ -38,7 +38,8 @@ public:
         std::optional<QString> text;
         bool labelHidden = false;
     };
-    // One tick of the window's timer; nullopt while a timed message runs.
+    // One tick of the window's timer; nullopt while a timed message runs and
+    // in the tick that ends it.
     std::optional<Shown> tick();
     // Back to a fresh start: nothing posted, nothing timing.
     void reset();

@@ -383,6 +383,10 @@ bool frmBoardNETList::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void frmBoardNETList::focusList() {
+    if (QWidget* list = lvwNETList_->currentWidget()) list->setFocus(Qt::OtherFocusReason);
+}
+
 void frmBoardNETList::showEvent(QShowEvent* event) {
     everShown_ = true;
     QWidget::showEvent(event);
@@ -390,6 +394,8 @@ void frmBoardNETList::showEvent(QShowEvent* event) {
 
 void frmBoardNETList::closeEvent(QCloseEvent* event) {
     event->ignore();
+    // A list never shown has no position of its own: the stored one stays.
+    const bool shown = isVisible();
     hide();
-    StorePosition(QStringLiteral("NetList"), this);
+    if (shown) StorePosition(QStringLiteral("NetList"), this);
 }

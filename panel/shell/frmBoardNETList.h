@@ -41,6 +41,8 @@ public:
     bool rolledUp() const { return rolledUp_; }
     // Its position is worth keeping once it was on screen.
     bool everShown() const { return everShown_; }
+    // The keyboard focus to the list as it is shown (details or icons).
+    void focusList();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

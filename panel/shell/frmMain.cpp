@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -197,6 +198,8 @@ void frmMain::buildClientArea() {
     SSTab1_ = new QTabWidget(client);
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
     SSTab1_->setGeometry(kMargin, kMargin + kHeaderHeight + kMargin, kPageAreaWidth, kPageAreaHeight);
+    // The operator changes pages through the NET list only: no tab strip.
+    SSTab1_->tabBar()->hide();
     for (int i = 0; i < kPageCount; ++i) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("SSTab1Page(%1)").arg(i));
@@ -282,6 +285,10 @@ void frmMain::showNetList() {
         netListWindow_->move(qRound(left / 15), qRound(top / 15));
     }
     netListWindow_->show();
+    // Typing an address at once opens that board.
+    netListWindow_->raise();
+    netListWindow_->activateWindow();
+    netListWindow_->focusList();
 }
 
 frmMiniTerminal* frmMain::miniTerminal() {
@@ -419,6 +426,8 @@ void frmMain::setBoardHeader(const QString& address, const QString& category, co
     lblBoardName_->setText(name);
 }
 
+QString frmMain::boardHeaderAddress() const { return lblBoardAddress_->text().trimmed(); }
+
 void frmMain::showNoBoardPage() { showBoardPage(0); }
 
 void frmMain::showBoardPage(int index) {
@@ -452,6 +461,7 @@ void frmMain::showProgress(const Progress& progress) {
         connect(DlgMsgOnTop_, &frmMsgOnTop::ExitWithCancel, this, &frmMain::DlgMsgOnTop_ExitWithCancel);
     }
     DlgMsgOnTop_->setMessaggio(progress.message);
+    DlgMsgOnTop_->setMessageCentred(progress.centred);
     DlgMsgOnTop_->setCancelVisible(progress.cancelVisible);
     DlgMsgOnTop_->setProgressVisible(progress.barVisible);
     DlgMsgOnTop_->setProgressValue(DlgMsgOnTop_->ProgressMin());

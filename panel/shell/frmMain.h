@@ -79,6 +79,7 @@ public:
     void activateMain() override;
     void setNetCaption(const QString& description) override;
     void setBoardHeader(const QString& address, const QString& category, const QString& name) override;
+    QString boardHeaderAddress() const override;
     void showNoBoardPage() override;
     void setToolbarEnabled(ToolbarAction action, bool enabled) override;
     void hideNetList() override;

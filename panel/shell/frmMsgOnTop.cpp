@@ -107,3 +107,7 @@ void frmMsgOnTop::closeEvent(QCloseEvent* event) {
     hide();
     if (cancelled_) emit ExitWithCancel();
 }
+
+void frmMsgOnTop::setMessageCentred(bool centred) {
+    lblMsg_->setAlignment(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+}

@@ -146,7 +146,9 @@ void NetListController::TypedKey(const QString& character) {
 
 void NetListController::PrepareShow() {
     setDescription(ctx_.sNetDescription);
-    SelectItem(ctx_.SelectedBoard.Address);
+    // The board in the header, which a loaded file leaves there while the
+    // selection of the run is cleared.
+    SelectItem(shell_ ? shell_->boardHeaderAddress() : ctx_.SelectedBoard.Address.trimmed());
 }
 
 QString NetListController::BoardNameFromInput(const QString& text) {

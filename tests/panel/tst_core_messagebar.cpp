@@ -52,7 +52,7 @@ private slots:
         now = stillOn;
         QCOMPARE(tick(), QString("wait"));
         now = over;
-        QCOMPARE(tick(), QString("bar hidden, label kept"));
+        QCOMPARE(tick(), QString("wait"));  // the tick that ends it does nothing else
         QVERIFY(!bar.MsgActive);
         QVERIFY(!bar.MsgTimed);
         QCOMPARE(tick(), QString("bar hidden, label hidden"));

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QtTest>
 
 #include "ShellTestSupport.h"
@@ -19,6 +20,7 @@
 #include "shell/frmMiniTerminal.h"
 #include "shell/frmQueryExit.h"
 #include "PanelRun.h"
+#include "shell/frmMsgOnTop.h"
 #include "pages/BoardPages.h"
 
 using namespace shelltest;
@@ -155,6 +157,28 @@ private slots:
             ctx().PendingAction = 0;
             QTest::keyClick(main.get(), Qt::Key_F11);
             QCOMPARE(ctx().PendingAction, int16_t(-3));
+        }
+    }
+
+    // The operator changes pages only through the NET list: no tab strip above them.
+    void pagesWithoutATabStrip() {
+        start();
+        QVERIFY(!main->pages()->tabBar()->isVisible());
+        main->showBoardPage(5);
+        QVERIFY(main->pages()->widget(5)->isVisible());
+        QVERIFY(!main->pages()->tabBar()->isVisible());
+    }
+
+    void progressMessageCentredWhenAsked() {
+        start();
+        for (bool centred : {true, false}) {
+            ShellView::Progress p;
+            p.message = "\r\nPlease, wait...\r\n";
+            p.centred = centred;
+            main->showProgress(p);
+            auto* label = child<QLabel>(main->progressWindow(), "lblMsg");
+            QCOMPARE(bool(label->alignment() & Qt::AlignHCenter), centred);
+            main->closeProgress();
         }
     }
 
