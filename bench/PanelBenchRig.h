@@ -4,6 +4,7 @@
 // pages on the simulated chain, the process's CPU time, and the bytes that
 // the library's traffic reports put on the line.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,7 +19,7 @@
 #include "models/Boards.h"
 #include "pages/BoardPages.h"
 #include "shell/QtEventPump.h"
-#include "shell/RunState.h"
+#include "PanelRun.h"
 #include "shell/Settings.h"
 #include "shell/frmMain.h"
 #include "shell/modProcess.h"
@@ -85,41 +86,61 @@ public:
         SetSettingsFile(dir_.filePath(QStringLiteral("settings.ini")));
         kinvora::setEventPump(&pump_);
         frmMain::setEndProcess([] {});
-        main_ = std::make_unique<frmMain>();
+        main_ = std::make_unique<frmMain>(ctx());
         main_->show();
-        BindBoardPages(*main_);
-        LibObject().setCOMPort(1);
-        LibObject().setCOMPortOpen(true);
+        pages_ = std::make_unique<BoardPages>(ctx(), *main_);
+        ctx().LibObject().setCOMPort(1);
+        ctx().LibObject().setCOMPortOpen(true);
         for (int i = 0; i < types.size(); ++i) {
             const QString address(QChar('A' + i));
-            auto model = CreateBoardModel(types[i]);
+            auto model = CreateBoardModel(types[i], ctx());
             model->setBoardAddress(address);
             if (initBoards) model->InitBoard();
             Boards.Add(address, std::move(model));
-            gdicNetList.Add(address.toStdString(), types[i].toStdString());
+            ctx().dicNetList.Add(address.toStdString(), types[i].toStdString());
         }
-        gbNetReady = true;
+        ctx().bNetReady = true;
     }
     frmMain& main() { return *main_; }
     QtEventPump& pump() { return pump_; }
 
     // The board at `address` on screen, as the NET list opens it (switch and first poll).
     void show(int mode, const QString& address) {
-        RequestedBoard = {mode, address};
-        gbBoardReady = false;
-        gbBoardChange = true;
-        ProcessStep();
+        ctx().RequestedBoard = {mode, address};
+        ctx().bBoardReady = false;
+        ctx().bBoardChange = true;
+        ProcessStep(ctx(), main_.get());
         pump_.deliverPending();
     }
     // One pass of the main loop.
     void step() {
-        ProcessStep();
+        ProcessStep(ctx(), main_.get());
         pump_.deliverPending();
+    }
+
+    // Passes of the main loop back to back for `seconds` of wall time.
+    struct Steps {
+        int cycles;
+        double seconds;  // wall
+        double cpu;      // the panel's CPU seconds
+        double perSecond() const { return cycles / seconds; }
+        double cpuPercent() const { return 100.0 * cpu / seconds; }
+    };
+    Steps stepFor(double seconds) {
+        int cycles = 0;
+        QElapsedTimer wall;
+        const double cpuStart = cpuSeconds();
+        wall.start();
+        while (wall.elapsed() < seconds * 1000) {
+            step();
+            ++cycles;
+        }
+        return {cycles, wall.elapsed() / 1000.0, cpuSeconds() - cpuStart};
     }
 
     // Closes the port and ends the run at once, the simulator with it.
     [[noreturn]] void finish(QProcess& sim) {
-        LibObject().setCOMPortOpen(false);
+        ctx().LibObject().setCOMPortOpen(false);
         kinvora::setEventPump(nullptr);
         sim.terminate();
         sim.waitForFinished(2000);
@@ -131,6 +152,7 @@ private:
     QTemporaryDir dir_;
     QtEventPump pump_;
     std::unique_ptr<frmMain> main_;
+    std::unique_ptr<BoardPages> pages_;
 };
 
 }  // namespace benchrig

@@ -69,11 +69,11 @@ int main(int argc, char** argv) {
     benchrig::Panel panel({QStringLiteral("RUNA"), QStringLiteral("DOMA")});
     benchrig::LineBytes live;
     int cycles = 0;
-    LibObject().onDebugComm([&live](std::string& request, std::string& answer) { live.add(request, answer); });
-    auto pollRUNA = gBoardHooks.PollRUNA;
-    auto pollDOMA = gBoardHooks.PollDOMA;
-    gBoardHooks.PollRUNA = [&] { pollRUNA(); ++cycles; };
-    gBoardHooks.PollDOMA = [&] { pollDOMA(); ++cycles; };
+    ctx().LibObject().onDebugComm([&live](std::string& request, std::string& answer) { live.add(request, answer); });
+    auto pollRUNA = ctx().boardHooks.PollRUNA;
+    auto pollDOMA = ctx().boardHooks.PollDOMA;
+    ctx().boardHooks.PollRUNA = [&] { pollRUNA(); ++cycles; };
+    ctx().boardHooks.PollDOMA = [&] { pollDOMA(); ++cycles; };
 
     std::printf("simulator at %d baud, 8N1; %.1f s per board\n", baud, seconds);
     print("RUNA", refresh(panel, 3, QStringLiteral("A"), seconds, live, cycles), baud, 11);

@@ -18,16 +18,8 @@ struct Phase {
 };
 
 Phase poll(benchrig::Panel& panel, double seconds) {
-    int cycles = 0;
-    QElapsedTimer wall;
-    const double cpuStart = benchrig::cpuSeconds();
-    wall.start();
-    while (wall.elapsed() < seconds * 1000) {
-        panel.step();
-        ++cycles;
-    }
-    const double elapsed = wall.elapsed() / 1000.0;
-    return {cycles / elapsed, 100.0 * (benchrig::cpuSeconds() - cpuStart) / elapsed};
+    const benchrig::Panel::Steps run = panel.stepFor(seconds);
+    return {run.perSecond(), run.cpuPercent()};
 }
 
 void report(const char* what, const Phase& p) {
@@ -48,7 +40,7 @@ int main(int argc, char** argv) {
     panel.show(1, QStringLiteral("A"));
     frmMain& main = panel.main();
     // A moving motor, so the plot has something to draw.
-    gStepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 3000);
+    ctx().Stepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 3000);
 
     std::printf("KRO polled against the simulator at %d baud, %.1f s per phase\n", baud, seconds);
     const Phase closed = poll(panel, seconds);
@@ -56,13 +48,13 @@ int main(int argc, char** argv) {
     main.trafficMonitor()->show();
     report("monitor open:", poll(panel, seconds));
     main.trafficMonitor()->close();
-    main.plotWindow()->plot(QStringLiteral("A"), frmPlot::Kind::Stepper);
+    main.plotWindow()->plot(QStringLiteral("A"), PlotKind::Stepper);
     report("plot open:", poll(panel, seconds));
     main.trafficMonitor()->show();
     const Phase open = poll(panel, seconds);
     report("both open:", open);
     std::printf("added by the two windows: %.2f %% of one core (%zu exchanges listed)\n",
                 open.cpuPercent - closed.cpuPercent, main.trafficMonitor()->log().size());
-    gStepper->AxisStop("A");
+    ctx().Stepper->AxisStop("A");
     panel.finish(sim);
 }

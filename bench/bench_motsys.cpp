@@ -17,9 +17,9 @@
 
 #include "ListedNet.h"
 #include "config/IniFile.h"
-#include "config/modFileMotSys.h"
+#include "shell/modFileMotSys.h"
 #include "models/Boards.h"
-#include "shell/RunState.h"
+#include "PanelRun.h"
 #include "shell/modNetBuild.h"
 #include "shell/modNetList.h"
 
@@ -28,8 +28,8 @@ namespace {
 // The net an RS485 scan of a fully populated line would give.
 void buildNet(char16_t last, bool skipBrackets) {
     kinvora::test::ListNet(kinvora::test::EveryAddress(last, skipBrackets));
-    giConnectionMode = 1;
-    gsNetDescription = QStringLiteral("bench net");
+    ctx().iConnectionMode = 1;
+    ctx().sNetDescription = QStringLiteral("bench net");
 }
 
 double median(std::vector<double> v) {
@@ -46,15 +46,15 @@ bool run(int rounds) {
         const long before = IniFileReplacements();
         QElapsedTimer t;
         t.start();
-        saved = SaveMotionSystem(gsMotSysFile, gNetList) && saved;
+        saved = SaveMotionSystem(ctx().sMotSysFile, kinvora::test::NetListOfRun()) && saved;
         saves.push_back(t.nsecsElapsed() / 1e6);
         replacements = std::max(replacements, IniFileReplacements() - before);
         t.restart();
-        loaded = LoadMotionSystem(gsMotSysFile, gNetList, nullptr) && loaded;
+        loaded = LoadMotionSystem(ctx().sMotSysFile, kinvora::test::NetListOfRun(), nullptr) && loaded;
         loads.push_back(t.nsecsElapsed() / 1e6);
     }
-    QFile f(gsMotSysFile);
-    std::printf("%d boards, file of %lld bytes\n", gNetList.count(), static_cast<long long>(f.size()));
+    QFile f(ctx().sMotSysFile);
+    std::printf("%d boards, file of %lld bytes\n", kinvora::test::NetListOfRun().count(), static_cast<long long>(f.size()));
     std::printf("  save: median %.2f ms, worst %.2f ms over %d rounds; file replacements per save: %ld%s\n",
                 median(saves), *std::max_element(saves.begin(), saves.end()), rounds, replacements,
                 saved ? "" : " (a save failed)");
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     QTemporaryDir dir;
-    gsMotSysFile = dir.filePath(QStringLiteral("net.motsys"));
+    ctx().sMotSysFile = dir.filePath(QStringLiteral("net.motsys"));
     buildNet(u'z', false);
     bool ok = run(rounds);
     buildNet(u'`', true);

@@ -16,9 +16,9 @@
 #include <cstdlib>
 
 #include "shell/QtEventPump.h"
-#include "shell/RunState.h"
+#include "PanelRun.h"
 #include "shell/Settings.h"
-#include "shell/SubMain.h"
+#include "SubMain.h"
 #include "shell/frmMain.h"
 #include "shell/frmMiniTerminal.h"
 #include "shell/modProcess.h"
@@ -59,40 +59,40 @@ int main(int argc, char** argv) {
     QElapsedTimer wall;
     wall.start();
     const double cpuStart = cpuSeconds();
-    frmMain main;
+    frmMain main(ctx());
     main.show();
-    txtCMDTx = main.miniTerminal()->txtCMDTx();
-    txtCMDRx = main.miniTerminal()->txtCMDRx();
+    QLineEdit* txtCMDTx = main.miniTerminal()->txtCMDTx();
+    QLineEdit* txtCMDRx = main.miniTerminal()->txtCMDRx();
     pump.deliverPending();
     const double startupCpu = cpuSeconds() - cpuStart;
     const double startupMs = wall.elapsed();
 
     // Idle: the main loop with nothing to do.
     const double idleStart = cpuSeconds();
-    QTimer::singleShot(idleSeconds * 1000, Qt::PreciseTimer, [] { gbExitRequest = true; });
+    QTimer::singleShot(idleSeconds * 1000, Qt::PreciseTimer, [] { ctx().bExitRequest = true; });
     wall.restart();
-    RunMainLoop();
+    RunMainLoop(ctx(), &main);
     const double idleCpu = cpuSeconds() - idleStart;
     const double idleWall = wall.elapsed() / 1000.0;
-    gbExitRequest = false;
+    ctx().bExitRequest = false;
 
     // The mini terminal's command to board A, back to back.
-    LibObject().setCOMPort(1);
-    LibObject().setCOMPortOpen(true);
-    SelectedBoard = {1, QStringLiteral("A")};
+    ctx().LibObject().setCOMPort(1);
+    ctx().LibObject().setCOMPortOpen(true);
+    ctx().SelectedBoard = {1, QStringLiteral("A")};
     txtCMDTx->setText(QStringLiteral("X"));
     int failures = 0;
     const double sendStart = cpuSeconds();
     wall.restart();
     for (int i = 0; i < sends; ++i) {
-        PendingAction = kActionMiniTerminalSend;
-        ProcessStep();
+        ctx().PendingAction = kActionMiniTerminalSend;
+        ProcessStep(ctx(), &main);
         pump.deliverPending();
         if (txtCMDRx->text().startsWith(QStringLiteral("error n. "))) ++failures;
     }
     const double sendCpu = cpuSeconds() - sendStart;
     const double sendWall = wall.elapsed() / 1000.0;
-    LibObject().setCOMPortOpen(false);
+    ctx().LibObject().setCOMPortOpen(false);
 
     std::printf("start-up:      %.3f s CPU, %.0f ms wall\n", startupCpu, startupMs);
     std::printf("idle:          %.3f s CPU in %.1f s (%.2f %% of one core)\n", idleCpu, idleWall,

@@ -4,7 +4,6 @@
 // panel's CPU while it polls. The simulator is a process of its own, so the
 // CPU figures are the panel's alone.
 //   QT_QPA_PLATFORM=offscreen bench_stepper_poll [seconds per board] [baud]
-#include <QElapsedTimer>
 #include <QLabel>
 
 #include "PanelBenchRig.h"
@@ -20,7 +19,7 @@ int main(int argc, char** argv) {
     benchrig::Panel panel({QStringLiteral("KRO"), QStringLiteral("VAKT")});
     benchrig::LineBytes traffic;
     bool counting = false;
-    LibObject().onDebugComm([&](std::string& request, std::string& answer) {
+    ctx().LibObject().onDebugComm([&](std::string& request, std::string& answer) {
         if (counting) traffic.add(request, answer);
     });
 
@@ -36,17 +35,11 @@ int main(int argc, char** argv) {
         panel.step();
         counting = false;
 
-        int cycles = 0;
-        QElapsedTimer wall;
-        const double cpuStart = benchrig::cpuSeconds();
-        wall.start();
-        while (wall.elapsed() < seconds * 1000) {
-            panel.step();
-            ++cycles;
-        }
-        const double elapsed = wall.elapsed() / 1000.0;
-        const double rate = cycles / elapsed;
-        const double cpu = benchrig::cpuSeconds() - cpuStart;
+        const benchrig::Panel::Steps run = panel.stepFor(seconds);
+        const int cycles = run.cycles;
+        const double elapsed = run.seconds;
+        const double rate = run.perSecond();
+        const double cpu = run.cpu;
         const double lineLimit = traffic.wireLimit(baud, 1);
         std::printf("%s: %d cycles in %.2f s = %.2f cycles/s (%lld transactions each)\n", types[b], cycles, elapsed,
                     rate, traffic.transactions);

@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
 
     auto* random = QRandomGenerator::global();
     auto switchTo = [](int mode) {
-        RequestedBoard = {mode, mode == 1 ? QStringLiteral("A") : QStringLiteral("B")};
-        gbBoardChange = true;
+        ctx().RequestedBoard = {mode, mode == 1 ? QStringLiteral("A") : QStringLiteral("B")};
+        ctx().bBoardChange = true;
     };
     switchTo(1);
     std::printf("soak: KRO and RUNA at %d baud for %.1f min\n", baud, minutes);
@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
         // About one gesture per second of polling.
         if (random->bounded(30) == 0) {
             const int pick = static_cast<int>(random->bounded(100));
-            if (pick < 5) switchTo(SelectedBoard.Mode == 1 ? 3 : 1);
-            else if (pick < 10) PendingAction = -1;  // stop all
-            else if (SelectedBoard.Mode == 1) PendingAction = static_cast<int16_t>(1 + random->bounded(49));
-            else PendingAction = static_cast<int16_t>(100 + random->bounded(50));
+            if (pick < 5) switchTo(ctx().SelectedBoard.Mode == 1 ? 3 : 1);
+            else if (pick < 10) ctx().PendingAction = -1;  // stop all
+            else if (ctx().SelectedBoard.Mode == 1) ctx().PendingAction = static_cast<int16_t>(1 + random->bounded(49));
+            else ctx().PendingAction = static_cast<int16_t>(100 + random->bounded(50));
         }
         panel.step();
         ++steps;

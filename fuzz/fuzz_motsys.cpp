@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "ListedNet.h"
-#include "config/modFileMotSys.h"
+#include "shell/modFileMotSys.h"
 #include "kinvora/Error.h"
 #include "models/Boards.h"
-#include "shell/RunState.h"
+#include "PanelRun.h"
 #include "shell/modNetBuild.h"
 #include "shell/modNetList.h"
 
@@ -19,7 +19,7 @@ namespace {
 QTemporaryDir* gDir = nullptr;
 
 void buildNet() {
-    ResetRunState();
+    ctx().ResetRunState();
     kinvora::test::ListNet({{QStringLiteral("A"), QStringLiteral("KRO")},
                             {QStringLiteral("B"), QStringLiteral("RUNA")},
                             {QStringLiteral("C"), QStringLiteral("(unknow)")}});
@@ -41,19 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!f.open(QIODevice::WriteOnly)) return 0;
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
-    gsMotSysFile = path;
+    ctx().sMotSysFile = path;
     bool loaded = false;
     try {
-        loaded = LoadMotionSystem(path, gNetList, nullptr);
+        loaded = LoadMotionSystem(path, kinvora::test::NetListOfRun(), nullptr);
     } catch (const kinvora::Error&) {
         return 0;  // a value a model cannot read: reported to the operator
     }
     if (!loaded) return 0;
-    if (!SaveMotionSystem(path, gNetList)) std::abort();
+    if (!SaveMotionSystem(path, kinvora::test::NetListOfRun())) std::abort();
     buildNet();
-    gsMotSysFile = path;
+    ctx().sMotSysFile = path;
     try {
-        if (!LoadMotionSystem(path, gNetList, nullptr)) {
+        if (!LoadMotionSystem(path, kinvora::test::NetListOfRun(), nullptr)) {
             std::fprintf(stderr, "motsys fuzz: a file the panel saved is refused\n");
             std::abort();
         }

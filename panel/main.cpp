@@ -1,4 +1,4 @@
 // Kinvora: the test panel for KRO, VAKT, RUNA and DOMA boards.
-#include "shell/SubMain.h"
+#include "SubMain.h"
 
 int main(int argc, char** argv) { return Main(argc, argv); }

@@ -8,6 +8,9 @@
 // number and a failed file access all reach the caller.
 #include <QString>
 
+#include "core/PanelContext.h"
+#include "models/SettingsTable.h"
+
 class BoardModel {
 public:
     virtual ~BoardModel() = default;
@@ -44,12 +47,21 @@ public:
     // the controls that show the values in force.
     virtual void Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) = 0;
     virtual void GUI_to_Properties() = 0;
-    // The board's section ("ADDRESS " + address) of the current motion-system file.
-    virtual void FileINI_to_Properties() = 0;
-    virtual void Properties_to_FileINI() = 0;
+    // The board's section ("ADDRESS " + address) of the current motion-system
+    // file, through the model's settings table; writing needs a current file.
+    virtual void FileINI_to_Properties();
+    virtual void Properties_to_FileINI();
+
+    // Every setting of the model, as the file and the page see them.
+    const models::SettingsTable& settings() const { return table_; }
 
 protected:
-    BoardModel() = default;
+    // The run the model belongs to: its library objects, its page and the current file.
+    explicit BoardModel(PanelContext& ctx) : ctx_(ctx) {}
+    PanelContext& ctx_;
+    // Filled by each model; empty for a board of no known type.
+    models::SettingsTable table_;
+
     // The board's section in the motion-system file.
     QString fileSection() const { return QStringLiteral("ADDRESS ") + address_; }
 

@@ -37,4 +37,21 @@ extern BoardCollection Boards;
 
 // The model for a type word of the net list: CKRO, CVAKT, CRUNA, CDOMA, or
 // CUnknowBOARD for "(unknow)" and the empty word; nullptr for any other word.
-std::unique_ptr<BoardModel> CreateBoardModel(const QString& typeWord);
+// The model belongs to the run of `ctx`.
+std::unique_ptr<BoardModel> CreateBoardModel(const QString& typeWord, PanelContext& ctx);
+
+// The boards' vocabulary. Board modes of the selection records: 0 none or
+// unknown type, 1 KRO, 2 VAKT, 3 RUNA, 4 DOMA.
+int BoardModeOfType(const QString& typeWord);
+
+// The main window's page of a board mode: 6 KRO, 5 VAKT, 3 RUNA, 4 DOMA, 0 otherwise.
+int PageOfBoardMode(int mode);
+
+// The model of the board on screen when it is of the given type word; nullptr otherwise.
+BoardModel* SelectedModelOfType(const PanelContext& ctx, const QString& typeWord);
+
+// "Stepper" for KRO and VAKT, "I/O Controller" for RUNA and DOMA, "(unknow)" otherwise.
+QString BoardCategory(const QString& typeWord);
+
+// One more board of a type word counted (any word but the four models counts as unknown).
+void CountBoardType(BoardCounts& counts, const QString& typeWord);

@@ -1,6 +1,6 @@
 #include "models/CDOMA.h"
 
-#include "models/PageViews.h"
+#include "core/PanelContext.h"
 
-CDOMA::CDOMA()
-    : IOBoardModel({kChannels, 2, 16, false, []() -> IOBoardView* { return BoundDOMAView(); }}) {}
+CDOMA::CDOMA(PanelContext& ctx)
+    : IOBoardModel(ctx, {kChannels, 2, 16, false, [](const PageViews& v) -> IOBoardView* { return v.DOMA; }}) {}

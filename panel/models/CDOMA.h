@@ -6,7 +6,7 @@
 
 class CDOMA : public IOBoardModel {
 public:
-    CDOMA();
+    explicit CDOMA(PanelContext& ctx);
 
     QString BoardType() const override { return QStringLiteral("DOMA"); }
 

@@ -1,11 +1,10 @@
 #include "models/CKRO.h"
 
 #include "kinvora/CStepper.h"
-#include "models/LibObjects.h"
+#include "core/PanelContext.h"
 #include "models/ModelValues.h"
-#include "models/PageViews.h"
 
-CKRO::CKRO() {
+CKRO::CKRO(PanelContext& ctx) : StepperModel(ctx) {
     buildSettings(true);
     InitProperties();
 }
@@ -17,10 +16,10 @@ bool CKRO::acceptsRule(StepperRule rule, double value) const {
 
 int32_t CKRO::libBoardType() const { return kinvora::eBoard_KRO; }
 
-StepperView* CKRO::view() const { return BoundKROView(); }
+StepperView* CKRO::view() const { return ctx_.views.KRO; }
 
 void CKRO::sendSpeeds() {
-    kinvora::CStepper& lib = models::stepper();
+    kinvora::CStepper& lib = ctx_.stepper();
     const std::string a = address();
     lib.SetJogSpeed(a, kinvora::eBoard_KRO, kinvora::Variant(p_.JogSpeed));
     // Speeds beyond the board's range (a file may hold any) are left to the
@@ -31,7 +30,7 @@ void CKRO::sendSpeeds() {
 }
 
 void CKRO::Board_to_PropertiesAndGUIStatus() {
-    kinvora::CStepper& lib = models::stepper();
+    kinvora::CStepper& lib = ctx_.stepper();
     StepperView* v = view();
     readParameters();
 
@@ -91,7 +90,7 @@ void CKRO::GUI_to_Properties() {
 
 void CKRO::pollPorts(StepperView& v) {
     int16_t port = 0;
-    if (models::stepper().GetPort(port, trimmedAddress(), kinvora::eBoard_KRO) != 0) return;
+    if (ctx_.stepper().GetPort(port, trimmedAddress(), kinvora::eBoard_KRO) != 0) return;
     for (int i = 0; i < kPorts; ++i) {
         const bool on = (port >> i) & 1;
         v.setLampColour(StepperView::LEDPort, i, on ? kColourRed : kColourDarkRed);
@@ -102,7 +101,7 @@ void CKRO::pollPorts(StepperView& v) {
 
 void CKRO::pollLimitSwitches() {
     bool enable = false, home = false, limitA = false, limitB = false;
-    if (models::stepper().ReadLimitSwitch_for_KRO(nullptr, &enable, nullptr, &home, &limitA, &limitB,
+    if (ctx_.stepper().ReadLimitSwitch_for_KRO(nullptr, &enable, nullptr, &home, &limitA, &limitB,
                                                   trimmedAddress()) == 0)
         showLimitSwitchLamps(enable, home, limitA, limitB);
 }

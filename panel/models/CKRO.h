@@ -7,7 +7,7 @@
 
 class CKRO : public StepperModel {
 public:
-    CKRO();
+    explicit CKRO(PanelContext& ctx);
 
     QString BoardType() const override { return QStringLiteral("KRO"); }
 

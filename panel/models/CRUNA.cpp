@@ -1,6 +1,6 @@
 #include "models/CRUNA.h"
 
-#include "models/PageViews.h"
+#include "core/PanelContext.h"
 
-CRUNA::CRUNA()
-    : IOBoardModel({kChannels, 4, 20, true, []() -> IOBoardView* { return BoundRUNAView(); }}) {}
+CRUNA::CRUNA(PanelContext& ctx)
+    : IOBoardModel(ctx, {kChannels, 4, 20, true, [](const PageViews& v) -> IOBoardView* { return v.RUNA; }}) {}

@@ -6,7 +6,7 @@
 
 class CRUNA : public IOBoardModel {
 public:
-    CRUNA();
+    explicit CRUNA(PanelContext& ctx);
 
     QString BoardType() const override { return QStringLiteral("RUNA"); }
 

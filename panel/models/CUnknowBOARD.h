@@ -7,7 +7,7 @@
 
 class CUnknowBOARD : public BoardModel {
 public:
-    CUnknowBOARD() = default;
+    explicit CUnknowBOARD(PanelContext& ctx) : BoardModel(ctx) {}
 
     QString BoardType() const override { return QStringLiteral("(unknow)"); }
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "kinvora/CStepper.h"
-#include "models/LibObjects.h"
+#include "core/PanelContext.h"
 #include "models/ModelValues.h"
-#include "models/PageViews.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ int32_t speedToSend(double speed) { return models::toInt32Clamped(std::min(speed
 
 }  // namespace
 
-CVAKT::CVAKT() {
+CVAKT::CVAKT(PanelContext& ctx) : StepperModel(ctx) {
     buildSettings(false);
     InitProperties();
 }
@@ -35,10 +34,10 @@ int32_t CVAKT::libBoardType() const {
     return p_.OnGULType == 0 ? kinvora::eBoard_VAKT_on_A : kinvora::eBoard_VAKT_on_B;
 }
 
-StepperView* CVAKT::view() const { return BoundVAKTView(); }
+StepperView* CVAKT::view() const { return ctx_.views.VAKT; }
 
 void CVAKT::sendSpeeds() {
-    kinvora::CStepper& lib = models::stepper();
+    kinvora::CStepper& lib = ctx_.stepper();
     lib.SetStartSpeed(address(), libBoardType(), speedToSend(p_.StartSpeed));
     lib.SetSlewSpeed(address(), libBoardType(), speedToSend(p_.SlewSpeed));
 }
@@ -49,7 +48,7 @@ int32_t CVAKT::resolutionToSend() const {
 }
 
 void CVAKT::Board_to_PropertiesAndGUIStatus() {
-    kinvora::CStepper& lib = models::stepper();
+    kinvora::CStepper& lib = ctx_.stepper();
     StepperView* v = view();
     readParameters();
 
@@ -99,13 +98,13 @@ void CVAKT::GUI_to_Properties() {
 
 void CVAKT::pollPorts(StepperView& v) {
     int16_t port = 0;
-    if (models::stepper().GetPort(port, trimmedAddress(), libBoardType()) != 0) return;
+    if (ctx_.stepper().GetPort(port, trimmedAddress(), libBoardType()) != 0) return;
     v.setLampColour(StepperView::LEDPort, 0, port & 1 ? kColourRed : kColourDarkRed);
     v.setPortSwitchTicked(0, port & 1);
 }
 
 void CVAKT::pollLimitSwitches() {
     bool enable = false, home = false, limitA = false, limitB = false;
-    if (models::stepper().ReadLimitSwitch_for_VAKT(&enable, &home, &limitA, &limitB, trimmedAddress()) == 0)
+    if (ctx_.stepper().ReadLimitSwitch_for_VAKT(&enable, &home, &limitA, &limitB, trimmedAddress()) == 0)
         showLimitSwitchLamps(enable, home, limitA, limitB);
 }

@@ -7,7 +7,7 @@
 
 class CVAKT : public StepperModel {
 public:
-    CVAKT();
+    explicit CVAKT(PanelContext& ctx);
 
     QString BoardType() const override { return QStringLiteral("VAKT"); }
 

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "kinvora/CIOController.h"
-#include "models/LibObjects.h"
+#include "core/PanelContext.h"
 #include "models/ModelValues.h"
 
 namespace {
@@ -23,7 +23,7 @@ void showMask(IOBoardView& v, IOBoardView::Led led, int count, int16_t mask) {
 
 }  // namespace
 
-IOBoardModel::IOBoardModel(const Layout& layout) : layout_(layout) {
+IOBoardModel::IOBoardModel(PanelContext& ctx, const Layout& layout) : BoardModel(ctx), layout_(layout) {
     const int n = layout_.channels;
     // In the order of the file keys; the rest only have defaults.
     for (int i = 0; i < n; ++i)
@@ -73,7 +73,7 @@ QString IOBoardModel::clearedDisplayText() const {
 }
 
 void IOBoardModel::clearDisplayBox() {
-    if (IOBoardView* v = layout_.view()) v->clearLCD();
+    if (IOBoardView* v = layout_.view(ctx_.views)) v->clearLCD();
 }
 
 void IOBoardModel::InitProperties() {
@@ -81,13 +81,13 @@ void IOBoardModel::InitProperties() {
     models::initSettings(table_);
     setAlreadyUsed(false);
     clearDisplayBox();
-    IOBoardView* v = layout_.view();
+    IOBoardView* v = layout_.view(ctx_.views);
     displayText_ = v ? v->lcdText() : clearedDisplayText();
 }
 
 void IOBoardModel::InitBoard() {
     InitProperties();
-    kinvora::CIOController& lib = models::ioController();
+    kinvora::CIOController& lib = ctx_.ioController();
     const std::string a = address();
     lib.SetOutput(a, maskOutput_);
     if (layout_.hasEncoderBacklightBuzzer) lib.SetEncoderPosition(a, encoderPosition_);
@@ -96,7 +96,7 @@ void IOBoardModel::InitBoard() {
 }
 
 void IOBoardModel::Board_to_PropertiesAndGUIStatus() {
-    kinvora::CIOController& lib = models::ioController();
+    kinvora::CIOController& lib = ctx_.ioController();
     const std::string a = address();
     int16_t value = 0;
     if (lib.GetInput(value, a) == 0) inputState_ = value;
@@ -120,7 +120,7 @@ void IOBoardModel::Board_to_PropertiesAndGUIStatus() {
 }
 
 void IOBoardModel::Properties_to_GUI(bool, bool) {
-    IOBoardView* v = layout_.view();
+    IOBoardView* v = layout_.view(ctx_.views);
     if (!v) return;
     using V = IOBoardView;
     const int n = layout_.channels;
@@ -159,7 +159,7 @@ void IOBoardModel::showExtras(IOBoardView& v) {
 }
 
 void IOBoardModel::GUI_to_Properties() {
-    IOBoardView* v = layout_.view();
+    IOBoardView* v = layout_.view(ctx_.views);
     if (!v) return;
     using V = IOBoardView;
     const int n = layout_.channels;
@@ -196,12 +196,3 @@ void IOBoardModel::readExtras(const IOBoardView& v) {
     buzzerTime_ = static_cast<int16_t>(v.sliderValue(V::Slider::Buzzer));
 }
 
-void IOBoardModel::FileINI_to_Properties() {
-    models::readSettings(table_, models::motSysFile(), fileSection());
-}
-
-void IOBoardModel::Properties_to_FileINI() {
-    const QString file = models::motSysFile();
-    if (file.isEmpty()) return;
-    models::writeSettings(table_, file, fileSection());
-}

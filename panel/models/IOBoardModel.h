@@ -44,10 +44,6 @@ public:
     // Both flags are ignored: the whole page is filled.
     void Properties_to_GUI(bool bUpdateDataInput, bool bUpdateDataOutput) override;
     void GUI_to_Properties() override;
-    void FileINI_to_Properties() override;
-    void Properties_to_FileINI() override;
-
-    const models::SettingsTable& settings() const { return table_; }
 
     // The values last read from the board, as kept for showing them again.
     int16_t inputState() const { return inputState_; }
@@ -60,9 +56,9 @@ protected:
         int lcdLines;
         int lcdColumns;
         bool hasEncoderBacklightBuzzer;
-        IOBoardView* (*view)();
+        IOBoardView* (*view)(const PageViews&);
     };
-    explicit IOBoardModel(const Layout& layout);
+    IOBoardModel(PanelContext& ctx, const Layout& layout);
 
     // RUNA only.
     int32_t encoderPosition_ = 0;
@@ -90,5 +86,4 @@ private:
     int16_t analog0_ = 0;
     int16_t analog1_ = 0;
     int16_t outputState_ = 0;
-    models::SettingsTable table_;
 };

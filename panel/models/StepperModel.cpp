@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "kinvora/CStepper.h"
-#include "models/LibObjects.h"
+#include "core/PanelContext.h"
 #include "models/ModelValues.h"
 #include "models/modMacro.h"
 #include "monitor/PlotFeed.h"
@@ -143,16 +143,6 @@ void StepperModel::InitProperties() {
     setAlreadyUsed(false);
 }
 
-void StepperModel::FileINI_to_Properties() {
-    models::readSettings(table_, models::motSysFile(), fileSection());
-}
-
-void StepperModel::Properties_to_FileINI() {
-    const QString file = models::motSysFile();
-    if (file.isEmpty()) return;
-    models::writeSettings(table_, file, fileSection());
-}
-
 void StepperModel::InitBoard() {
     InitProperties();
     sendAll(true);
@@ -161,7 +151,7 @@ void StepperModel::InitBoard() {
 void StepperModel::Properties_to_Board() { sendAll(false); }
 
 void StepperModel::sendAll(bool withOrigin) {
-    kinvora::CStepper& lib = models::stepper();
+    kinvora::CStepper& lib = ctx_.stepper();
     const std::string a = address();
     sendSpeeds();
     // One slope goes out: the smaller of the two, the acceleration when equal.
@@ -179,7 +169,7 @@ void StepperModel::sendAll(bool withOrigin) {
 
 void StepperModel::readParameters() {
     std::string answer;
-    if (models::stepper().QueryParameters(answer, trimmedAddress()) != 0) return;
+    if (ctx_.stepper().QueryParameters(answer, trimmedAddress()) != 0) return;
     const QString text = QString::fromStdString(answer);
     const QStringList fields = text.isEmpty() ? QStringList() : text.split(QLatin1Char(' '));
     auto field = [&](int i) { return i < fields.size() ? fields[i] : QStringLiteral("0"); };
@@ -204,7 +194,7 @@ void StepperModel::PollBoard() {
 
 void StepperModel::readStatus() {
     bool positioning = false, constantSpeed = false, findingHome = false, ramping = false;
-    if (models::stepper().ReadStatus(&positioning, &constantSpeed, &findingHome, &ramping, trimmedAddress()) != 0)
+    if (ctx_.stepper().ReadStatus(&positioning, &constantSpeed, &findingHome, &ramping, trimmedAddress()) != 0)
         return;
     if (StepperView* v = view()) {
         v->setLampColour(StepperView::LEDStatus, 0, greenLamp(positioning));
@@ -216,7 +206,7 @@ void StepperModel::readStatus() {
 
 void StepperModel::readMovementStates() {
     bool moving = false, tripExceeded = false, clockwise = false;
-    if (models::stepper().MovementStates(moving, tripExceeded, clockwise, trimmedAddress()) != 0) return;
+    if (ctx_.stepper().MovementStates(moving, tripExceeded, clockwise, trimmedAddress()) != 0) return;
     if (StepperView* v = view()) {
         v->setLampColour(StepperView::LEDMovState, 0, greenLamp(moving));
         v->setLampColour(StepperView::LEDMovState, 1, greenLamp(tripExceeded));
@@ -228,9 +218,9 @@ void StepperModel::readMovementStates() {
 
 void StepperModel::readPosition() {
     kinvora::Variant position;
-    if (models::stepper().ReadPosition(position, trimmedAddress()) != 0) return;
+    if (ctx_.stepper().ReadPosition(position, trimmedAddress()) != 0) return;
     const double steps = position.toNumber(models::kPanelErrorSource);
-    if (PlotFeed* plot = ActivePlotFeed()) plot->add(BoardAddress().trimmed(), PlotFeed::Series::Position, steps);
+    if (PlotFeed* plot = ctx_.activePlot) plot->add(BoardAddress().trimmed(), PlotFeed::Series::Position, steps);
     if (StepperView* v = view()) {
         v->setLabelText(StepperView::CurrentPos, 1, models::numberText(std::fabs(steps)));
         v->setLabelText(StepperView::CurrentPos, 2, steps >= 0 ? QStringLiteral("+") : QStringLiteral("-"));

@@ -94,11 +94,6 @@ public:
     // InitProperties, then the settings to the board with the origin among them.
     void InitBoard() override;
     void Properties_to_Board() override;
-    void FileINI_to_Properties() override;
-    void Properties_to_FileINI() override;
-
-    // The settings table, in the order of the file keys.
-    const models::SettingsTable& settings() const { return table_; }
 
     // One refresh of the page from the board: ports (lamps and switches),
     // status, movement, position and switch lamps. A read that fails leaves
@@ -109,7 +104,7 @@ public:
     static void showRPM(StepperView& v);
 
 protected:
-    StepperModel() = default;
+    explicit StepperModel(PanelContext& ctx) : BoardModel(ctx) {}
 
     // The board type of every library call.
     virtual int32_t libBoardType() const = 0;
@@ -158,7 +153,6 @@ protected:
     static void selectListEntry(StepperView& v, StepperView::List list, int index);
 
     StepperProps p_;
-    models::SettingsTable table_;
 
 private:
     // The rows this model has, in row order.

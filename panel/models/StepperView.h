@@ -9,6 +9,7 @@
 // change that the page handles exactly as an operator's change of that
 // control (a list's or tick box's handler runs when its state changes).
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -47,7 +48,10 @@ public:
     // SelectComboText on the list: without the change reaction.
     virtual void selectListText(List list, const QString& text) = 0;
 
-    enum Check { MpTripPointDisabled, AutoPowerDown };
+    enum Check {
+        MpTripPointDisabled, AutoPowerDown,
+        Invert,  // KRO only: the trip-point inversion trigger
+    };
     virtual bool isChecked(Check check) const = 0;
     virtual void setChecked(Check check, bool ticked) = 0;
 
@@ -71,6 +75,20 @@ public:
     // Labels CurrentPos(1) value, CurrentPos(2) sign, RPMCalculate(1).
     enum Label { CurrentPos, RPMCalculate };
     virtual void setLabelText(Label label, int index, const QString& text) = 0;
+
+    // What the page's own gestures use beyond the models' needs.
+    // The text of entry `index` of a list; empty outside.
+    virtual QString listText(List list, int index) const = 0;
+    // The list's entries replaced, the first selected.
+    virtual void setListItems(List list, const QStringList& items) = 0;
+    // Takes the text the operator typed into a field as leaving the field
+    // would; false when the numeric box refuses it (it reports why).
+    virtual bool takeTypedText(Box box) = 0;
+    // The field's whole text selected.
+    virtual void selectBoxText(Box box) = 0;
+    // The trip point's entry field and its Set button, enabled or not.
+    virtual void setTripEntryEnabled(bool enabled) = 0;
+    virtual void setPortSwitchText(int index, const QString& text) = 0;
 };
 
 // The KRO page (tab of the KRO board).

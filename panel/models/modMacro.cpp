@@ -1,8 +1,5 @@
 #include "models/modMacro.h"
 
-#include <QComboBox>
-#include <QSignalBlocker>
-
 #include <cmath>
 
 double CalcRPM(double speed, int32_t stepsPerRevolution) {
@@ -13,19 +10,4 @@ double CalcRPM(double speed, int32_t stepsPerRevolution) {
 QString RPMText(double rpm) {
     if (rpm == 0) rpm = 0;  // no "-0.0"
     return QString::number(rpm, 'f', 1);
-}
-
-void SelectComboText(const QString& text, QComboBox* combo) {
-    if (!combo) return;
-    const QSignalBlocker quiet(combo);
-    int found = -1;
-    if (!text.isEmpty()) {
-        for (int i = 0; i < combo->count(); ++i) {
-            if (combo->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
-                found = i;
-                break;
-            }
-        }
-    }
-    combo->setCurrentIndex(found);
 }

@@ -6,7 +6,6 @@
 #include <set>
 
 namespace {
-PlotFeed* gActive = nullptr;
 const std::deque<PlotFeed::Sample> kNone;
 
 double steadySeconds() {
@@ -14,9 +13,6 @@ double steadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
-
-PlotFeed* ActivePlotFeed() { return gActive; }
-void SetActivePlotFeed(PlotFeed* feed) { gActive = feed; }
 
 PlotFeed::PlotFeed(Clock clock, double windowSeconds)
     : clock_(clock ? std::move(clock) : Clock(steadySeconds)), window_(windowSeconds) {}

@@ -12,6 +12,10 @@
 #include <optional>
 #include <vector>
 
+// What a plot shows: a stepper's position and speed, or a RUNA's encoder
+// count and analog inputs.
+enum class PlotKind { Stepper, RUNA };
+
 class PlotFeed {
 public:
     enum class Series { Position, Speed, Encoder, Analog0, Analog1 };
@@ -54,7 +58,3 @@ private:
     bool paused_ = false;
     std::map<Series, std::deque<Sample>> data_;
 };
-
-// The feed of the open plot window, if any: the polls hand it their values.
-PlotFeed* ActivePlotFeed();
-void SetActivePlotFeed(PlotFeed* feed);

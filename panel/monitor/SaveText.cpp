@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QSaveFile>
 
-#include "shell/AppInfo.h"
+#include "core/AppInfo.h"
 
 bool WriteTextFile(const QString& path, const QString& text) {
     QSaveFile f(path);

@@ -2,7 +2,7 @@
 
 #include <kinvora/SharedLine.h>
 
-#include "shell/RunState.h"
+#include "kinvora/Kinvora.h"
 
 void TrafficTap::start() {
     if (listening_) return;
@@ -18,14 +18,14 @@ void TrafficTap::start() {
     });
     // The newest front object receives the reports: the panel's pause object
     // once it exists, so both listen.
-    LibObject().onDebugComm(handler);
-    LibWaitObject().onDebugComm(handler);
+    lib_.onDebugComm(handler);
+    libWait_.onDebugComm(handler);
 }
 
 void TrafficTap::stop() {
     if (!listening_) return;
     listening_ = false;
     kinvora::SetSharedTrafficHandler(nullptr);
-    if (gLib) gLib->onDebugComm(nullptr);
-    if (gLibWait) gLibWait->onDebugComm(nullptr);
+    lib_.onDebugComm(nullptr);
+    libWait_.onDebugComm(nullptr);
 }

@@ -43,7 +43,7 @@ void fit(QValueAxis* axis, double lo, double hi) {
 
 }  // namespace
 
-frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmPlot::frmPlot(PlotFeed*& activeFeed, QWidget* parent) : QWidget(parent, Qt::Window), activeFeed_(activeFeed) {
     setObjectName(QStringLiteral("frmPlot"));
     resize(720, 420);
     chart_ = new QChart;
@@ -88,15 +88,15 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 frmPlot::~frmPlot() {
-    if (ActivePlotFeed() == &feed_) SetActivePlotFeed(nullptr);
+    if (activeFeed_ == &feed_) activeFeed_ = nullptr;
 }
 
 std::vector<PlotFeed::Series> frmPlot::seriesShown() const {
     using S = PlotFeed::Series;
-    return kind_ == Kind::Stepper ? std::vector<S>{S::Position, S::Speed} : std::vector<S>{S::Encoder, S::Analog0, S::Analog1};
+    return kind_ == PlotKind::Stepper ? std::vector<S>{S::Position, S::Speed} : std::vector<S>{S::Encoder, S::Analog0, S::Analog1};
 }
 
-void frmPlot::plot(const QString& address, Kind kind) {
+void frmPlot::plot(const QString& address, PlotKind kind) {
     kind_ = kind;
     feed_.setBoard(address);
     feed_.clear();
@@ -115,8 +115,8 @@ void frmPlot::plot(const QString& address, Kind kind) {
         line->attachAxis(right ? axisRight_ : axisLeft_);
         lines_.emplace_back(s, line);
     }
-    axisLeft_->setTitleText(kind == Kind::Stepper ? QStringLiteral("Position (steps)") : QStringLiteral("Encoder"));
-    axisRight_->setTitleText(kind == Kind::Stepper ? QStringLiteral("Speed (pps)") : QStringLiteral("Analog (0-255)"));
+    axisLeft_->setTitleText(kind == PlotKind::Stepper ? QStringLiteral("Position (steps)") : QStringLiteral("Encoder"));
+    axisRight_->setTitleText(kind == PlotKind::Stepper ? QStringLiteral("Speed (pps)") : QStringLiteral("Analog (0-255)"));
     setWindowTitle(QStringLiteral("Plot - board ") + address);
     redraw();
     show();
@@ -159,13 +159,13 @@ void frmPlot::askExport() {
 }
 
 void frmPlot::showEvent(QShowEvent* event) {
-    SetActivePlotFeed(&feed_);
+    activeFeed_ = &feed_;
     redrawTimer_->start();
     QWidget::showEvent(event);
 }
 
 void frmPlot::hideEvent(QHideEvent* event) {
-    if (ActivePlotFeed() == &feed_) SetActivePlotFeed(nullptr);
+    if (activeFeed_ == &feed_) activeFeed_ = nullptr;
     redrawTimer_->stop();
     QWidget::hideEvent(event);
 }

@@ -17,12 +17,12 @@ class QTimer;
 class frmPlot : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { Stepper, RUNA };
-    explicit frmPlot(QWidget* parent = nullptr);
+    // While shown, `activeFeed` holds the window's feed for the polls.
+    explicit frmPlot(PlotFeed*& activeFeed, QWidget* parent = nullptr);
     ~frmPlot() override;
 
     // Shows the plot of the board at `address`; the polls feed it while it is open.
-    void plot(const QString& address, Kind kind);
+    void plot(const QString& address, PlotKind kind);
     PlotFeed& feed() { return feed_; }
     std::vector<PlotFeed::Series> seriesShown() const;
     // Writes the samples as CSV; false when the file could not be written.
@@ -39,8 +39,9 @@ protected:
 private:
     void askExport();
 
+    PlotFeed*& activeFeed_;
     PlotFeed feed_;
-    Kind kind_ = Kind::Stepper;
+    PlotKind kind_ = PlotKind::Stepper;
     QChart* chart_;
     QValueAxis* axisTime_;
     QValueAxis* axisLeft_;

@@ -14,7 +14,6 @@
 
 #include "monitor/SaveText.h"
 #include "monitor/TrafficModel.h"
-#include "shell/Settings.h"
 
 namespace {
 QToolButton* textButton(QWidget* parent, const char* name, const QString& text, const QString& tip) {
@@ -27,8 +26,8 @@ QToolButton* textButton(QWidget* parent, const char* name, const QString& text, 
 }
 }  // namespace
 
-frmTrafficMonitor::frmTrafficMonitor(QWidget* parent)
-    : QWidget(parent, Qt::Window), tap_([this](int64_t ms, const QString& request, const QString& answer, const QString& program) {
+frmTrafficMonitor::frmTrafficMonitor(kinvora::Kinvora& lib, kinvora::Kinvora& libWait, QWidget* parent)
+    : QWidget(parent, Qt::Window), tap_(lib, libWait, [this](int64_t ms, const QString& request, const QString& answer, const QString& program) {
           // Held until the next batch: a view update per exchange would cost
           // more than the polling itself.
           if (pending_.size() < log_.capacity()) pending_.push_back({ms, QString(), request, answer, program});

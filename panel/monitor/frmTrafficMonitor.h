@@ -21,7 +21,8 @@ class TrafficModel;
 class frmTrafficMonitor : public QWidget {
     Q_OBJECT
 public:
-    explicit frmTrafficMonitor(QWidget* parent = nullptr);
+    // Listens to the panel's two front objects while open.
+    frmTrafficMonitor(kinvora::Kinvora& lib, kinvora::Kinvora& libWait, QWidget* parent = nullptr);
 
     TrafficLog& log() { return log_; }
     bool listening() const { return tap_.listening(); }

@@ -9,8 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "shell/RunState.h"
-#include "shell/frmMain.h"
+#include "core/PanelContext.h"
+#include "pages/NumericFields.h"
+#include "widgets/FocusKeys.h"
 #include "widgets/CDisplayLCD.h"
 #include "widgets/CNumericTextBox.h"
 #include "widgets/VukLed.h"
@@ -35,8 +36,8 @@ QWidget* tabNeighbour(QWidget* w, bool forward) {
 
 }  // namespace
 
-IOPage::IOPage(IOPageLogic& logic, QWidget* parent)
-    : QWidget(parent), logic_(logic), layout_(logic.layout()), rememberedName_(logic.layout().channels) {
+IOPage::IOPage(IOPageLogic& logic, PageHost& host, QWidget* parent)
+    : QWidget(parent), logic_(logic), host_(host), layout_(logic.layout()), rememberedName_(logic.layout().channels) {
     setObjectName(name("pag", ""));
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab_") + QLatin1String(layout_.kind));
@@ -67,7 +68,9 @@ QString IOPage::name(const char* prefix, const char* field, int index) const {
     return name(prefix, field) + QStringLiteral("(%1)").arg(index);
 }
 
-void IOPage::post(IOAction action) { PendingAction = logic_.codeOf(action); }
+void IOPage::post(IOAction action) { logic_.post(action); }
+
+void IOPage::showFirstTab() { tabs_->setCurrentIndex(0); }
 
 void IOPage::toggleMaskLed(int k) {
     leds_[int(V::Led::MaskOutputLED)][k]->toggle();
@@ -87,17 +90,9 @@ void IOPage::InitFields() {
         QLineEdit* edit = fields_[static_cast<int>(f.box)];
         if (!edit) continue;  // a RUNA-only field on the DOMA page
         CNumericTextBox*& b = boxes_[static_cast<int>(f.box)];
-        if (!b) {
-            b = new CNumericTextBox(this);
-            b->setHookControl(edit);
-        }
-        b->setMaxText(QString::fromLatin1(f.maxText));
-        b->setMinText(QString::fromLatin1(f.minText));
-        b->setText(QString::fromLatin1(f.startText));
-        b->setDecimalSeparator(1);
-        b->setCommaNotAccepted(true);
-        b->setPointNotAccepted(true);
-        b->RefreshControl();
+        if (!b) b = AttachNumericBox(edit, this, logic_.context().msgBar);
+        SetNumericRange(*b, QString::fromLatin1(f.minText), QString::fromLatin1(f.maxText),
+                        QString::fromLatin1(f.startText));
     }
     logic_.setFieldsReady(true);
 }
@@ -157,8 +152,8 @@ bool IOPage::outputNameKey(QLineEdit* edit, int k, QEvent* event) {
                 rememberedName_[k].clear();
             }
             return true;
-        case Qt::Key_Down: frmMain::MoveFocusByArrow(40, nullptr, tabNeighbour(edit, true)); return false;
-        case Qt::Key_Up: frmMain::MoveFocusByArrow(38, tabNeighbour(edit, false), nullptr); return false;
+        case Qt::Key_Down: MoveFocusByArrow(Qt::Key_Down, nullptr, tabNeighbour(edit, true)); return false;
+        case Qt::Key_Up: MoveFocusByArrow(Qt::Key_Up, tabNeighbour(edit, false), nullptr); return false;
         default: return false;
     }
 }
@@ -169,8 +164,8 @@ bool IOPage::inputNameKey(QLineEdit* edit, QEvent* event) {
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Down: frmMain::MoveFocusByArrow(40, nullptr, tabNeighbour(edit, true)); return false;
-        case Qt::Key_Up: frmMain::MoveFocusByArrow(38, tabNeighbour(edit, false), nullptr); return false;
+        case Qt::Key_Down: MoveFocusByArrow(Qt::Key_Down, nullptr, tabNeighbour(edit, true)); return false;
+        case Qt::Key_Up: MoveFocusByArrow(Qt::Key_Up, tabNeighbour(edit, false), nullptr); return false;
         default: return false;
     }
 }

@@ -13,6 +13,7 @@
 #include "pages/IOPageLogic.h"
 
 class CDisplayLCD;
+class PageHost;
 class CNumericTextBox;
 class QComboBox;
 class QLabel;
@@ -48,7 +49,7 @@ inline constexpr NumericField kNumericFields[] = {
 
 class IOPage : public QWidget {
 public:
-    IOPage(IOPageLogic& logic, QWidget* parent);
+    IOPage(IOPageLogic& logic, PageHost& host, QWidget* parent);
 
     // The load-time set-up: the numeric fields, the channel list, the LCD box.
     void InitFields();
@@ -56,6 +57,8 @@ public:
     void InitDisplay();
 
     IOPageLogic& logic() { return logic_; }
+    // The inner tab strip on its first tab.
+    void showFirstTab();
 
     // The controls, for the page's view.
     std::vector<VukLed*>& leds(IOBoardView::Led led);
@@ -91,6 +94,7 @@ private:
     bool inputNameKey(QLineEdit* edit, QEvent* event);
 
     IOPageLogic& logic_;
+    PageHost& host_;
     const IOPageLayout& layout_;
     QTabWidget* tabs_ = nullptr;
     std::array<std::vector<VukLed*>, 4> leds_;

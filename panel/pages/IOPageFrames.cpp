@@ -14,10 +14,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "monitor/frmPlot.h"
 #include "pages/IOPage.h"
-#include "shell/RunState.h"
-#include "shell/frmMain.h"
+#include "pages/PageHost.h"
 #include "widgets/CDisplayLCD.h"
 #include "widgets/VukLed.h"
 
@@ -218,9 +216,7 @@ QWidget* IOPage::buildEncoder() {
     auto* plot = new QPushButton(QStringLiteral("Plot"));
     plot->setObjectName(name("cmd", "_Plot"));
     plot->setToolTip(QStringLiteral(" Encoder and analog inputs over the last 60 s "));
-    connect(plot, &QPushButton::clicked, this, [] {
-        if (gMainForm) gMainForm->plotWindow()->plot(SelectedBoard.Address.trimmed(), frmPlot::Kind::RUNA);
-    });
+    connect(plot, &QPushButton::clicked, this, [this] { host_.showPlot(logic_.shownAddress(), PlotKind::RUNA); });
     g->addWidget(plot, 3, 2);
     g->setRowStretch(4, 1);
     row->addWidget(encoder, 0, Qt::AlignTop);

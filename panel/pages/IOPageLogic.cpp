@@ -1,31 +1,21 @@
 #include "pages/IOPageLogic.h"
 
-#include "monitor/PlotFeed.h"
-
 #include <QStringList>
 
 #include "kinvora/CIOController.h"
 #include "kinvora/Error.h"
 #include "kinvora/EventPump.h"
 #include "models/BoardModel.h"
-#include "models/LibObjects.h"
+#include "core/PanelContext.h"
 #include "models/ModelValues.h"
 #include "monitor/PlotFeed.h"
-#include "pages/modBoardSwitch.h"
-#include "shell/RunState.h"
-#include "shell/modMsgBar.h"
+#include "models/Boards.h"
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
 using V = IOBoardView;
-
-// A library refusal (a value outside its range) or a missing command object
-// ends the action or refresh with a notice instead of ending the program.
-void report(const kinvora::Error& e) {
-    SetMsgBar(QString::fromStdString(e.description()), QString(), true, true, TimeOfDaySeconds(), 5000);
-}
 
 }  // namespace
 
@@ -48,7 +38,16 @@ const IOPageLayout& DOMALayout() {
     return layout;
 }
 
-IOPageLogic::IOPageLogic(const IOPageLayout& layout) : layout_(layout), channels_(layout.channels) {}
+IOPageLogic::IOPageLogic(PanelContext& ctx, const IOPageLayout& layout)
+    : ctx_(ctx), layout_(layout), channels_(layout.channels) {}
+
+// A library refusal (a value outside its range) or a missing command object
+// ends the action or refresh with a notice instead of ending the program.
+void IOPageLogic::report(const kinvora::Error& e) { ctx_.msgBar.Notice(QString::fromStdString(e.description())); }
+
+QString IOPageLogic::shownAddress() const { return ctx_.SelectedBoard.Address.trimmed(); }
+
+void IOPageLogic::post(IOAction action) { ctx_.PendingAction = codeOf(action); }
 
 int16_t IOPageLogic::codeOf(IOAction action) const {
     for (const IOActionCode& a : layout_.actions)
@@ -78,9 +77,9 @@ void IOPageLogic::ChooseChannel(int index) {
 }
 
 std::optional<std::string> IOPageLogic::boardAddress() const {
-    BoardModel* model = SelectedModelOfType(QString::fromLatin1(layout_.kind));
+    BoardModel* model = SelectedModelOfType(ctx_, QString::fromLatin1(layout_.kind));
     if (!model || !view_) return std::nullopt;
-    return SelectedBoard.Address.trimmed().toStdString();
+    return ctx_.SelectedBoard.Address.trimmed().toStdString();
 }
 
 void IOPageLogic::Exec(int16_t code) {
@@ -109,7 +108,7 @@ void IOPageLogic::showMask(V::Led led, int16_t mask) {
 }
 
 void IOPageLogic::execute(IOAction action, const std::string& a) {
-    kinvora::CIOController& lib = models::ioController();
+    kinvora::CIOController& lib = ctx_.ioController();
     switch (action) {
         case IOAction::OutputMask:
             lib.SetOutput(a, litMask(V::Led::MaskOutputLED));
@@ -144,7 +143,7 @@ void IOPageLogic::SendChannelAction() {
     if (channel < 0 || channel >= layout_.channels) return;
     OutChannelSettings& entry = channels_[channel];
     entry = ReadChannelFromEditor(*view_);
-    kinvora::CIOController& lib = models::ioController();
+    kinvora::CIOController& lib = ctx_.ioController();
     const auto ch = static_cast<int16_t>(channel);
     const auto state = static_cast<int16_t>(entry.InitState);
     switch (entry.Action) {
@@ -164,11 +163,11 @@ void IOPageLogic::Poll() {
     if (!address) return;
     const std::string& a = *address;
     try {
-        kinvora::CIOController& lib = models::ioController();
+        kinvora::CIOController& lib = ctx_.ioController();
         int16_t state = 0;
         if (lib.GetInput(state, a) == 0) showMask(V::Led::InputLED, state);
         // The live plot of a RUNA takes what this refresh reads.
-        PlotFeed* plot = layout_.encoderBacklightBuzzer ? ActivePlotFeed() : nullptr;
+        PlotFeed* plot = layout_.encoderBacklightBuzzer ? ctx_.activePlot : nullptr;
         const QString plotted = QString::fromStdString(a);
         for (int16_t channel = 0; channel < 2; ++channel) {
             int16_t raw = 0;
@@ -195,7 +194,7 @@ void IOPageLogic::Poll() {
 }
 
 void IOPageLogic::refreshDisplay(const std::string& a) {
-    kinvora::CIOController& lib = models::ioController();
+    kinvora::CIOController& lib = ctx_.ioController();
     // The lines are those of the box before the first write.
     const QStringList lines = view_->lcdText().split(kCrLf);
     const int n = layout_.lcdLines;

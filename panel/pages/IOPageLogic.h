@@ -14,6 +14,11 @@
 #include "models/COutChannel.h"
 #include "models/IOBoardView.h"
 
+class PanelContext;
+namespace kinvora {
+class Error;
+}
+
 // The board actions of the I/O pages; each page gives them its own codes.
 enum class IOAction { OutputMask, SingleChannel, EncoderPosition, ClearDisplay, Backlight, Buzzer };
 
@@ -38,13 +43,20 @@ const IOPageLayout& DOMALayout();
 
 class IOPageLogic {
 public:
-    explicit IOPageLogic(const IOPageLayout& layout);
+    // The page works on the board on screen of the run of `ctx`.
+    IOPageLogic(PanelContext& ctx, const IOPageLayout& layout);
 
     const IOPageLayout& layout() const { return layout_; }
+    PanelContext& context() const { return ctx_; }
+    // The address of the board on screen, blanks removed.
+    QString shownAddress() const;
     void bindView(IOBoardView* view) { view_ = view; }
+    IOBoardView* view() const { return view_; }
 
     // The action code of the page for `action`; 0 when the page has none.
     int16_t codeOf(IOAction action) const;
+    // Queues the page's board action for the main loop.
+    void post(IOAction action);
 
     // The channel table: one entry per output, zeroed at start, never cleared.
     std::vector<OutChannelSettings>& channels() { return channels_; }
@@ -74,11 +86,13 @@ public:
 private:
     // The address of the board on screen when it is of this kind.
     std::optional<std::string> boardAddress() const;
+    void report(const kinvora::Error& e);
     void execute(IOAction action, const std::string& address);
     void refreshDisplay(const std::string& address);
     int16_t litMask(IOBoardView::Led led) const;
     void showMask(IOBoardView::Led led, int16_t mask);
 
+    PanelContext& ctx_;
     IOPageLayout layout_;
     IOBoardView* view_ = nullptr;
     std::vector<OutChannelSettings> channels_;

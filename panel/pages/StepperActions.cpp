@@ -8,15 +8,12 @@
 
 #include "kinvora/CStepper.h"
 #include "kinvora/Error.h"
+#include "core/PanelContext.h"
+#include "kinvora/Kinvora.h"
+#include "models/Boards.h"
 #include "models/CKRO.h"
 #include "models/CVAKT.h"
-#include "models/LibObjects.h"
 #include "models/ModelValues.h"
-#include "models/PageViews.h"
-#include "pages/modBoardSwitch.h"
-#include "shell/RunState.h"
-#include "shell/frmMain.h"
-#include "shell/modMsgBar.h"
 
 using V = StepperView;
 
@@ -29,12 +26,13 @@ bool done(const kinvora::Result& r) { return r && *r == 0; }
 
 // What one action works on.
 struct Action {
+    PanelContext& ctx;
     StepperView& v;
     StepperModel& model;
     std::string address;
     int32_t boardType;
     bool vakt;
-    kinvora::CStepper& lib = models::stepper();
+    kinvora::CStepper& lib = ctx.stepper();
 
     double value(V::Box box) const { return v.boxValue(box); }
     int32_t speed(V::Box box) const { return models::toInt32(value(box)); }
@@ -101,9 +99,7 @@ struct Action {
     }
 };
 
-void reportError(const kinvora::Error& e) {
-    SetMsgBar(QString::fromStdString(e.description()), QString(), true, true, TimeOfDaySeconds(), 5000);
-}
+void reportError(PanelContext& ctx, const kinvora::Error& e) { ctx.msgBar.Notice(QString::fromStdString(e.description())); }
 
 void runKRO(Action& a, int16_t code) {
     kinvora::CStepper& lib = a.lib;
@@ -172,8 +168,8 @@ void runKRO(Action& a, int16_t code) {
 void manualMove(Action& a, int sign) {
     const double speed = models::textToNumber(a.v.boxText(V::McManualSpeed)) * sign;
     std::string answer;
-    LibObject().SendCMDEx(a.address, "m", models::numberText(speed).toStdString(), answer, true, true, 3.0f);
-    if (!gbMovPress) a.lib.AxisStop(a.address);
+    a.ctx.LibObject().SendCMDEx(a.address, "m", models::numberText(speed).toStdString(), answer, true, true, 3.0f);
+    if (!a.ctx.bMovPress) a.lib.AxisStop(a.address);
 }
 
 void runVAKT(Action& a, int16_t code) {
@@ -256,32 +252,34 @@ void runVAKT(Action& a, int16_t code) {
 }
 
 template <class Run>
-void execute(const QString& type, StepperView* view, int16_t code, Run run) {
-    auto* model = static_cast<StepperModel*>(SelectedModelOfType(type));
+void execute(PanelContext& ctx, const QString& type, StepperView* view, int16_t code, Run run) {
+    auto* model = static_cast<StepperModel*>(SelectedModelOfType(ctx, type));
     if (!model || !view) return;
     const bool vakt = type == QLatin1String("VAKT");
-    Action a{*view, *model, SelectedBoard.Address.trimmed().toStdString(),
+    Action a{ctx, *view, *model, ctx.SelectedBoard.Address.trimmed().toStdString(),
              vakt ? static_cast<CVAKT*>(model)->BoardTypeForLibrary() : int32_t(kinvora::eBoard_KRO), vakt};
     try {
         run(a, code);
     } catch (const kinvora::Error& e) {
-        reportError(e);
+        reportError(ctx, e);
     }
 }
 
-void poll(const QString& type) {
-    auto* model = static_cast<StepperModel*>(SelectedModelOfType(type));
+void poll(PanelContext& ctx, const QString& type) {
+    auto* model = static_cast<StepperModel*>(SelectedModelOfType(ctx, type));
     if (!model) return;
     try {
         model->PollBoard();
     } catch (const kinvora::Error& e) {
-        reportError(e);
+        reportError(ctx, e);
     }
 }
 
 }  // namespace
 
-void ExecKROAction(int16_t code) { execute(QStringLiteral("KRO"), BoundKROView(), code, runKRO); }
-void ExecVAKTAction(int16_t code) { execute(QStringLiteral("VAKT"), BoundVAKTView(), code, runVAKT); }
-void PollKRO() { poll(QStringLiteral("KRO")); }
-void PollVAKT() { poll(QStringLiteral("VAKT")); }
+void ExecStepperAction(PanelContext& ctx, bool vakt, int16_t code) {
+    if (vakt) execute(ctx, QStringLiteral("VAKT"), ctx.views.VAKT, code, runVAKT);
+    else execute(ctx, QStringLiteral("KRO"), ctx.views.KRO, code, runKRO);
+}
+
+void PollStepper(PanelContext& ctx, bool vakt) { poll(ctx, vakt ? QStringLiteral("VAKT") : QStringLiteral("KRO")); }

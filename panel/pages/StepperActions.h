@@ -4,12 +4,12 @@
 // They work on the bound page views and the model at the selected address.
 #include <cstdint>
 
-// Do nothing unless the selected address holds a model of their board type.
-// An argument the library refuses drops the action; its description goes to
-// the message bar for 5 s.
-void ExecKROAction(int16_t code);
-void ExecVAKTAction(int16_t code);
+class PanelContext;
+
+// Do nothing unless the selected address holds a model of their board type
+// (vakt: VAKT, else KRO). An argument the library refuses drops the action;
+// its description goes to the message bar for 5 s.
+void ExecStepperAction(PanelContext& ctx, bool vakt, int16_t code);
 
 // One refresh of the board on screen.
-void PollKRO();
-void PollVAKT();
+void PollStepper(PanelContext& ctx, bool vakt);

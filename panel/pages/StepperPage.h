@@ -1,7 +1,7 @@
 #pragma once
 // One stepper page (KRO or VAKT) of the main window: its controls, built on
-// the page's tab, the view the board models and the executors work through,
-// and the operator's gestures, which queue action codes or act on the page.
+// the page's tab, the view the board models, the executors and the page's
+// logic work through; each gesture goes to the logic.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "models/StepperView.h"
+#include "pages/StepperPageLogic.h"
 
 class CLampShape;
 class CNumericTextBox;
@@ -23,25 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
-class StepperModel;
-class frmMain;
-
-// What differs between the two pages: the name part, the rows they have and
-// the action codes their gestures queue (0: the gesture queues nothing).
-struct StepperPageKind {
-    QString name;  // "KRO" or "VAKT"
-    bool kro = true;
-    int ports = 5;
-    // Codes of the Set buttons cmdXX_MpSet(i); -1 marks the local homing-speed copy.
-    std::vector<int16_t> setCodes;
-    // Codes of cmdXX_McMove(0..6): Go to, Index (+), Index (-), constant speed, Find, Stop, Set origin.
-    std::array<int16_t, 7> moveCodes{};
-    int16_t portWrite = 0, invertTrip = 0, tripPoint = 0;
-    int16_t enablePolarity = 0, autoPowerDown = 0, limitSwitchPolarity = 0;
-    int16_t manualMinus = 0, manualPlus = 0, stop = 0;  // VAKT only
-    // Help texts of cmdXX_McHelp(i) and cmdXX_MpHelp(i), line 1 and line 2.
-    std::vector<std::pair<QString, QString>> mcHelp, mpHelp;
-};
+class PageHost;
 
 // A numeric field's range and start text.
 struct StepperFieldRange {
@@ -54,10 +37,12 @@ struct StepperFieldRange {
 class StepperPage : public QObject {
     Q_OBJECT
 public:
-    StepperPage(frmMain& main, QWidget* tab, StepperPageKind kind);
+    // Builds the page on `tab` and binds it to `logic`.
+    StepperPage(StepperPageLogic& logic, PageHost& host, QWidget* tab);
     ~StepperPage() override;
 
     const StepperPageKind& kind() const { return kind_; }
+    StepperPageLogic& logic() const { return logic_; }
     // The page as the models and the executors see it (a KROView or a VAKTView).
     StepperView& view() const { return *view_; }
 
@@ -83,13 +68,8 @@ public:
     // Load-time set-up: ranges and start texts, then the lists.
     void InitFields(const std::vector<StepperFieldRange>& ranges);
     void FillLists(const QStringList& resolution, const QStringList& motorTypes);
-    // VAKT: the resolution list of the drive type shown, first entry selected.
-    void FillResolutionList();
-    // From BindControls on: the motor-type list writes into the model.
-    void setBound(bool bound) { bound_ = bound; }
-
-    // Resolution entries of the VAKT drive types.
-    static QStringList vaktResolutions(int gulType);
+    // The trip point's entry field and its Set button.
+    void setTripEntryEnabled(bool enabled);
 
 private:
     void build(QWidget* tab);
@@ -104,28 +84,13 @@ private:
     void wire();
     void installKeys();
 
-    // Gestures.
-    void queue(int16_t code);
-    void onSet(int index);
-    void onEnter(StepperView::Box box);
-    void onTripOffChanged(bool ticked);
-    void tripSetOrTickOff();
-    void copyHomingSpeed();
-    void onMotorType(int index);
-    void onGULType(int index);
-    void onPortSwitch(int index, bool ticked);
-    void onInvert(bool ticked);
-    void onManualPress(bool plus);
-    void onManualRelease();
     void onMaskButton();
     bool eventFilter(QObject* watched, QEvent* event) override;
     QWidget* tripPlace() const;
-    // The model of this page's kind at the address in the board header.
-    StepperModel* headerModel() const;
 
-    frmMain& main_;
-    StepperPageKind kind_;
-    bool bound_ = false;
+    StepperPageLogic& logic_;
+    PageHost& host_;
+    const StepperPageKind& kind_;
     std::unique_ptr<StepperView> view_;
     std::map<int, QLineEdit*> fields_;
     std::map<int, CNumericTextBox*> boxes_;
@@ -165,6 +130,12 @@ public:
     void setPortSwitchVisible(int index, bool visible) override;
     void setLampColour(StepperView::Lamp lamp, int index, uint32_t colour) override;
     void setLabelText(StepperView::Label label, int index, const QString& text) override;
+    QString listText(StepperView::List list, int index) const override;
+    void setListItems(StepperView::List list, const QStringList& items) override;
+    bool takeTypedText(StepperView::Box box) override;
+    void selectBoxText(StepperView::Box box) override;
+    void setTripEntryEnabled(bool enabled) override;
+    void setPortSwitchText(int index, const QString& text) override;
 
 private:
     StepperPage& page_;

@@ -13,10 +13,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "monitor/frmPlot.h"
+#include "core/PanelContext.h"
+#include "pages/NumericFields.h"
+#include "pages/PageHost.h"
 #include "pages/StepperPage.h"
-#include "shell/RunState.h"
-#include "shell/frmMain.h"
 #include "widgets/CLampShape.h"
 #include "widgets/CNumericTextBox.h"
 
@@ -92,9 +92,8 @@ void StepperPage::build(QWidget* tab) {
     // The position and speed of this board against time, from what the polls read.
     auto* plot = button(tab, controlName("cmd", "Plot"), QStringLiteral("Plot"), 158);
     plot->setToolTip(QStringLiteral(" Position and speed over the last 60 s "));
-    QObject::connect(plot, &QPushButton::clicked, tab, [] {
-        if (gMainForm) gMainForm->plotWindow()->plot(SelectedBoard.Address.trimmed(), frmPlot::Kind::Stepper);
-    });
+    QObject::connect(plot, &QPushButton::clicked, tab,
+                     [this] { host_.showPlot(logic_.shownAddress(), PlotKind::Stepper); });
     right->addWidget(plot);
     right->addStretch();
 }
@@ -110,8 +109,7 @@ QLineEdit* StepperPage::addField(QWidget* parent, V::Box box, bool readOnly) {
         e->setFocusPolicy(Qt::NoFocus);
         e->setStyleSheet(QStringLiteral("QLineEdit { background: #e8f0e8; color: #004000; }"));
     }
-    auto* nb = new CNumericTextBox(e);
-    nb->setHookControl(e);
+    CNumericTextBox* nb = AttachNumericBox(e, e, logic_.context().msgBar);
     fields_[box] = e;
     boxes_[box] = nb;
     return e;

@@ -21,6 +21,16 @@ QStringList kroResolutions() {
     return {QStringLiteral("0 - 1/1"), QStringLiteral("1 - 1/2"), QStringLiteral("2 - 1/4")};
 }
 
+QStringList vaktResolutions(int gulType) {
+    if (gulType == 0)
+        return {QStringLiteral("0 - 1/2"),  QStringLiteral("1 - 1/4"),   QStringLiteral("2 - 1/8"),
+                QStringLiteral("3 - 1/16"), QStringLiteral("4 - 1/32"),  QStringLiteral("5 - 1/64"),
+                QStringLiteral("6 - 1/128"), QStringLiteral("7 - 1/256"), QStringLiteral("8 - 1/5"),
+                QStringLiteral("9 - 1/10"), QStringLiteral("10 - 1/25"), QStringLiteral("11 - 1/50"),
+                QStringLiteral("12 - 1/125"), QStringLiteral("13 - 1/250")};
+    return {QStringLiteral("0 - 1/1"), QStringLiteral("1 - 1/2"), QStringLiteral("2 - 1/4")};
+}
+
 QStringList motorTypes() {
     return {QStringLiteral("400 step/rev"), QStringLiteral("200 step/rev"), QStringLiteral("100 step/rev"),
             QStringLiteral("24  step/rev"), QStringLiteral("12  step/rev")};

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "models/modMacro.h"
+#include "widgets/FocusKeys.h"
 #include "pages/StepperPage.h"
 #include "widgets/CLampShape.h"
 #include "widgets/CNumericTextBox.h"
@@ -94,6 +95,44 @@ void StepperPageView<B>::setLampColour(V::Lamp l, int index, uint32_t colour) {
 template <class B>
 void StepperPageView<B>::setLabelText(V::Label l, int index, const QString& text) {
     if (QLabel* lbl = page_.label(l, index)) lbl->setText(text);
+}
+template <class B>
+QString StepperPageView<B>::listText(V::List l, int index) const {
+    QComboBox* c = page_.list(l);
+    return c ? c->itemText(index) : QString();
+}
+template <class B>
+void StepperPageView<B>::setListItems(V::List l, const QStringList& items) {
+    QComboBox* c = page_.list(l);
+    if (!c) return;
+    c->clear();
+    c->addItems(items);
+    c->setCurrentIndex(0);
+}
+template <class B>
+bool StepperPageView<B>::takeTypedText(V::Box box) {
+    CNumericTextBox* nb = page_.numericBox(box);
+    if (!nb) return false;
+    const QString text = nb->Text();
+    double number = 0;
+    const bool sign = !nb->MinText().contains(u'-') && !nb->MaxText().contains(u'-');
+    const bool ok = CheckNumericText(text, nb->DecimalSeparator(), nb->CommaNotAccepted(), nb->PointNotAccepted(),
+                                     sign, &number) == eNumText_Ok &&
+                    nb->MinValue() <= number && number <= nb->MaxValue();
+    nb->setText(text);
+    return ok;
+}
+template <class B>
+void StepperPageView<B>::selectBoxText(V::Box box) {
+    if (QLineEdit* e = page_.field(box)) e->selectAll();
+}
+template <class B>
+void StepperPageView<B>::setTripEntryEnabled(bool enabled) {
+    page_.setTripEntryEnabled(enabled);
+}
+template <class B>
+void StepperPageView<B>::setPortSwitchText(int index, const QString& text) {
+    if (QCheckBox* sw = page_.portSwitch(index)) sw->setText(text);
 }
 
 template class StepperPageView<KROView>;

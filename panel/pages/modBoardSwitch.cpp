@@ -1,44 +1,22 @@
 #include "pages/modBoardSwitch.h"
 
-#include <QTabWidget>
-
-#include "models/Boards.h"
-#include "shell/RunState.h"
-#include "shell/frmMain.h"
-#include "shell/modMsgBar.h"
+#include "core/PanelContext.h"
 #include "kinvora/Error.h"
-
-int BoardModeOfType(const QString& typeWord) {
-    const QString t = typeWord.toUpper();
-    if (t == QLatin1String("KRO")) return 1;
-    if (t == QLatin1String("VAKT")) return 2;
-    if (t == QLatin1String("RUNA")) return 3;
-    if (t == QLatin1String("DOMA")) return 4;
-    return 0;
-}
-
-int PageOfBoardMode(int mode) {
-    switch (mode) {
-        case 1: return 6;
-        case 2: return 5;
-        case 3: return 3;
-        case 4: return 4;
-        default: return 0;
-    }
-}
-
-BoardModel* SelectedModelOfType(const QString& typeWord) {
-    const QString address = SelectedBoard.Address.trimmed();
-    if (address.isEmpty()) return nullptr;
-    BoardModel* model = Boards.Item(address);
-    return model && model->BoardType() == typeWord ? model : nullptr;
-}
+#include "models/Boards.h"
+#include "pages/PageHost.h"
 
 namespace {
 
-void saveOutgoing() {
-    if (SelectedBoard.Mode < 1 || SelectedBoard.Mode > 4) return;
-    BoardModel* model = Boards.Item(SelectedBoard.Address.trimmed());
+// What one switch works on.
+struct Switch {
+    PanelContext& ctx;
+    PageHost& host;
+    const std::function<void(int mode)>& showFirstInnerTab;
+};
+
+void saveOutgoing(const PanelContext& ctx) {
+    if (ctx.SelectedBoard.Mode < 1 || ctx.SelectedBoard.Mode > 4) return;
+    BoardModel* model = Boards.Item(ctx.SelectedBoard.Address.trimmed());
     if (!model) return;
     model->GUI_to_Properties();
     model->Properties_to_FileINI();
@@ -61,7 +39,7 @@ void loadStepper(BoardModel& model) {
     }
 }
 
-void loadIOBoard(BoardModel& model, int mode) {
+void loadIOBoard(const Switch& sw, BoardModel& model, int mode) {
     if (model.AlreadyUsed()) {
         model.Properties_to_GUI(true, true);
         model.Properties_to_GUI(true, true);
@@ -72,56 +50,44 @@ void loadIOBoard(BoardModel& model, int mode) {
         model.Properties_to_GUI(false, true);
         model.setAlreadyUsed(true);
     }
-    if (!gMainForm) return;
-    const QString inner = mode == 3 ? QStringLiteral("SSTab_RUNA") : QStringLiteral("SSTab_DOMA");
-    if (auto* tabs = gMainForm->findChild<QTabWidget*>(inner)) tabs->setCurrentIndex(0);
-}
-
-void showPage(int index) {
-    if (!gMainForm) return;
-    QTabWidget* tabs = gMainForm->pages();
-    for (int i = 0; i < tabs->count(); ++i) tabs->setTabVisible(i, i == index);
-    tabs->setCurrentIndex(index);
+    if (sw.showFirstInnerTab) sw.showFirstInnerTab(mode);
 }
 
 // Steps 3 to 5 for the board now on screen; a model error ends them early.
-void loadIncoming() {
-    const int mode = SelectedBoard.Mode;
-    BoardModel* model = Boards.Item(SelectedBoard.Address.trimmed());
+void loadIncoming(const Switch& sw) {
+    PanelContext& ctx = sw.ctx;
+    const int mode = ctx.SelectedBoard.Mode;
+    BoardModel* model = Boards.Item(ctx.SelectedBoard.Address.trimmed());
     if (!model) return;
     if (mode == 1 || mode == 2) loadStepper(*model);
-    else loadIOBoard(*model, mode);
-    showPage(PageOfBoardMode(mode));
+    else loadIOBoard(sw, *model, mode);
+    sw.host.showBoardPage(PageOfBoardMode(mode));
 }
 
-void reportError(const kinvora::Error& e) {
-    SetMsgBar(QString::fromStdString(e.description()), QString(), true, true, TimeOfDaySeconds(), 5000);
-}
+void reportError(PanelContext& ctx, const kinvora::Error& e) { ctx.msgBar.Notice(QString::fromStdString(e.description())); }
 
 }  // namespace
 
-void SwitchSelectedBoard() {
+void SwitchSelectedBoard(PanelContext& ctx, PageHost& host, const std::function<void(int mode)>& showFirstInnerTab) {
+    const Switch sw{ctx, host, showFirstInnerTab};
     // A model error (a value the library refuses, a file that cannot be read
     // or written) must not leave the main window disabled behind the
     // progress window: it is reported and the switch completes.
     try {
-        saveOutgoing();
+        saveOutgoing(ctx);
     } catch (const kinvora::Error& e) {
-        reportError(e);
+        reportError(ctx, e);
     }
-    SelectedBoard.Address = RequestedBoard.Address;
-    SelectedBoard.Mode = RequestedBoard.Mode >= 1 && RequestedBoard.Mode <= 4 ? RequestedBoard.Mode : 0;
-    if (SelectedBoard.Mode != 0) {
+    ctx.SelectedBoard.Address = ctx.RequestedBoard.Address;
+    ctx.SelectedBoard.Mode = ctx.RequestedBoard.Mode >= 1 && ctx.RequestedBoard.Mode <= 4 ? ctx.RequestedBoard.Mode : 0;
+    if (ctx.SelectedBoard.Mode != 0) {
         try {
-            loadIncoming();
+            loadIncoming(sw);
         } catch (const kinvora::Error& e) {
-            reportError(e);
-            showPage(PageOfBoardMode(SelectedBoard.Mode));
+            reportError(ctx, e);
+            host.showBoardPage(PageOfBoardMode(ctx.SelectedBoard.Mode));
         }
     }
-    RequestedBoard = BoardSel{};
-    if (gMainForm) {
-        gMainForm->closeProgress();
-        gMainForm->activateMain();
-    }
+    ctx.RequestedBoard = BoardSel{};
+    host.endProgress();
 }

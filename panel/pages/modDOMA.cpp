@@ -1,21 +1,17 @@
 #include "pages/modDOMA.h"
 
-#include "models/PageViews.h"
-#include "pages/IOPageBinding.h"
-#include "pages/modBoardSwitch.h"
-#include "shell/modProcess.h"
+#include "core/PanelContext.h"
+#include "models/Boards.h"
+#include "pages/IOPageView.h"
 
 namespace modDOMA {
 
-IOPageLogic& Page() {
-    static IOPageLogic logic(DOMALayout());
-    return logic;
-}
-
-void BindControls(frmMain& main) {
-    BindIOPage<DOMAView>(main, PageOfBoardMode(4), Page(), BindDOMAView);
-    gBoardHooks.ExecDOMAAction = [](int16_t code) { Page().Exec(code); };
-    gBoardHooks.PollDOMA = [] { Page().Poll(); };
+const IOPageTable& Table() {
+    static const IOPageTable table{
+        PageOfBoardMode(4), DOMALayout(),
+        [](IOPage* page) -> std::shared_ptr<IOBoardView> { return std::make_shared<IOPageView<DOMAView>>(page); },
+        [](PageViews& views, IOBoardView* view) { views.DOMA = static_cast<DOMAView*>(view); }};
+    return table;
 }
 
 }  // namespace modDOMA

@@ -1,14 +1,7 @@
 #pragma once
-// The DOMA page of the main window.
-#include "pages/IOPageLogic.h"
-
-class frmMain;
+// The DOMA page as data: its tab, layout and action codes.
+#include "pages/IOPageBinding.h"
 
 namespace modDOMA {
-// Builds the page's controls on its tab, binds the page to the DOMA models and
-// hands its executor and poll to the main loop.
-void BindControls(frmMain& main);
-
-// The page's logic; its channel table (DOMAChannels) lives as long as the program.
-IOPageLogic& Page();
+const IOPageTable& Table();
 }  // namespace modDOMA

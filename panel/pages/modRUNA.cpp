@@ -1,21 +1,17 @@
 #include "pages/modRUNA.h"
 
-#include "models/PageViews.h"
-#include "pages/IOPageBinding.h"
-#include "pages/modBoardSwitch.h"
-#include "shell/modProcess.h"
+#include "core/PanelContext.h"
+#include "models/Boards.h"
+#include "pages/IOPageView.h"
 
 namespace modRUNA {
 
-IOPageLogic& Page() {
-    static IOPageLogic logic(RUNALayout());
-    return logic;
-}
-
-void BindControls(frmMain& main) {
-    BindIOPage<RUNAView>(main, PageOfBoardMode(3), Page(), BindRUNAView);
-    gBoardHooks.ExecRUNAAction = [](int16_t code) { Page().Exec(code); };
-    gBoardHooks.PollRUNA = [] { Page().Poll(); };
+const IOPageTable& Table() {
+    static const IOPageTable table{
+        PageOfBoardMode(3), RUNALayout(),
+        [](IOPage* page) -> std::shared_ptr<IOBoardView> { return std::make_shared<IOPageView<RUNAView>>(page); },
+        [](PageViews& views, IOBoardView* view) { views.RUNA = static_cast<RUNAView*>(view); }};
+    return table;
 }
 
 }  // namespace modRUNA

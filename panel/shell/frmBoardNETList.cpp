@@ -18,8 +18,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "shell/AppInfo.h"
-#include "shell/KeyPreview.h"
+#include "core/AppInfo.h"
+#include "widgets/KeyPreview.h"
 #include "shell/Settings.h"
 #include "shell/frmMyInputBox.h"
 #include "shell/modNetList.h"
@@ -383,6 +383,10 @@ bool frmBoardNETList::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void frmBoardNETList::focusList() {
+    if (QWidget* list = lvwNETList_->currentWidget()) list->setFocus(Qt::OtherFocusReason);
+}
+
 void frmBoardNETList::showEvent(QShowEvent* event) {
     everShown_ = true;
     QWidget::showEvent(event);
@@ -390,6 +394,8 @@ void frmBoardNETList::showEvent(QShowEvent* event) {
 
 void frmBoardNETList::closeEvent(QCloseEvent* event) {
     event->ignore();
+    // A list never shown has no position of its own: the stored one stays.
+    const bool shown = isVisible();
     hide();
-    StorePosition(QStringLiteral("NetList"), this);
+    if (shown) StorePosition(QStringLiteral("NetList"), this);
 }

@@ -4,7 +4,7 @@
 // shows what its controller tells it and forwards the operator's gestures.
 #include <QWidget>
 
-#include "shell/NetListView.h"
+#include "core/NetListView.h"
 
 class QComboBox;
 class QFrame;
@@ -41,6 +41,8 @@ public:
     bool rolledUp() const { return rolledUp_; }
     // Its position is worth keeping once it was on screen.
     bool everShown() const { return everShown_; }
+    // The keyboard focus to the list as it is shown (details or icons).
+    void focusList();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

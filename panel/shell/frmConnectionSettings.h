@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "shell/DialogPattern.h"
+#include "widgets/DialogPattern.h"
 
 class QComboBox;
 class QLabel;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -19,27 +20,22 @@
 
 #include "common/TipsTricks.h"
 #include "common/frmAbout.h"
-#include "config/IniFile.h"
-#include "shell/AppInfo.h"
-#include "shell/KeyPreview.h"
-#include "shell/RunState.h"
-#include "shell/Settings.h"
+#include "core/AppInfo.h"
+#include "core/PanelContext.h"
+#include "kinvora/Kinvora.h"
 #include "monitor/frmPlot.h"
 #include "monitor/frmTrafficMonitor.h"
+#include "shell/Settings.h"
 #include "shell/frmBoardNETList.h"
 #include "shell/frmConnectionSettings.h"
 #include "shell/frmMiniTerminal.h"
 #include "shell/frmMsgOnTop.h"
 #include "shell/frmQueryExit.h"
-#include "shell/modExit.h"
 #include "shell/modInitialization.h"
-#include "shell/modMsgBar.h"
-#include "shell/modNetList.h"
+#include "widgets/KeyPreview.h"
 
 static void initPanelResources() { Q_INIT_RESOURCE(panel); }
 
-frmMain* gMainForm = nullptr;
-bool gbMovPress = false;
 
 namespace {
 
@@ -77,6 +73,20 @@ const ToolbarButton kToolbar[] = {
     {ToolbarAction::Exit, "Exit", "Exit", "exit"},
 };
 
+// The keys of the main window, on release: the toolbar action they run, and
+// whether only while its button is enabled.
+struct KeyAction {
+    int key;
+    ToolbarAction action;
+    bool onlyWhenEnabled;
+};
+const KeyAction kKeys[] = {
+    {Qt::Key_Escape, ToolbarAction::StopAll, false},     {Qt::Key_F1, ToolbarAction::About, false},
+    {Qt::Key_F3, ToolbarAction::Exit, false},            {Qt::Key_F5, ToolbarAction::MiniTerminal, true},
+    {Qt::Key_F9, ToolbarAction::Monitor, true},          {Qt::Key_F11, ToolbarAction::Initialize, true},
+    {Qt::Key_F12, ToolbarAction::NetList, true},
+};
+
 QLabel* namedLabel(QWidget* parent, const char* name, const QString& text = QString()) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -85,9 +95,9 @@ QLabel* namedLabel(QWidget* parent, const char* name, const QString& text = QStr
 
 }  // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+frmMain::frmMain(PanelContext& ctx, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), netList_(ctx), connection_(ctx) {
     initPanelResources();
-    gMainForm = this;
     setObjectName(QStringLiteral("frmMain"));
     // Fixed single border, a minimize button and no maximize button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -95,16 +105,15 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(QIcon(QStringLiteral(":/icons/kinvora.svg")));
     buildToolbar();
     buildClientArea();
-    netList_ = new frmBoardNETList(gNetList, this);
-    gNetList.bind(netList_, this);
+    netListWindow_ = new frmBoardNETList(netList_, this);
+    netList_.bind(netListWindow_, this);
     new KeyPreview(this, [this](QKeyEvent* e, bool pressed) { onKey(e, pressed); });
     Form_Load();
 }
 
 frmMain::~frmMain() {
-    if (gMainForm == this) gMainForm = nullptr;
-    gNetList.bind(nullptr, nullptr);
-    delete netList_;
+    netList_.bind(nullptr, nullptr);
+    delete netListWindow_;
     delete miniTerminal_;
     delete monitor_;
     delete plot_;
@@ -189,6 +198,8 @@ void frmMain::buildClientArea() {
     SSTab1_ = new QTabWidget(client);
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
     SSTab1_->setGeometry(kMargin, kMargin + kHeaderHeight + kMargin, kPageAreaWidth, kPageAreaHeight);
+    // The operator changes pages through the NET list only: no tab strip.
+    SSTab1_->tabBar()->hide();
     for (int i = 0; i < kPageCount; ++i) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("SSTab1Page(%1)").arg(i));
@@ -219,10 +230,7 @@ void frmMain::buildClientArea() {
 }
 
 void frmMain::Form_Load() {
-    const QStringList v = QString::fromLatin1(kProgramVersion).split(QLatin1Char('.'));
-    const int revision = v.size() > 2 ? v[2].toInt() : 0;
-    setWindowTitle(QString::fromLatin1(kProgramTitle) + QLatin1Char(' ') +
-                   VersionText(v.value(0).toInt(), v.value(1).toInt(), revision, revision != 0));
+    setWindowTitle(QString::fromLatin1(kProgramTitle) + QLatin1Char(' ') + ProgramVersionText());
     sysAction_ = -1;
     ResetBoardPanel();
 
@@ -237,7 +245,7 @@ void frmMain::Form_Load() {
     if (!ReadStoredPosition(QStringLiteral("Main"), twips) || !MoveToTwips(this, twips))
         PlaceWindowPercent(this, 50, 50);
 
-    SetMsgBar(QStringLiteral("Press Initialize."), QString(), true, false, 0, 0);
+    ctx_.msgBar.Show(QStringLiteral("Press Initialize."));
     placeMessageBar();
     tmrGUI_->start();
 }
@@ -251,10 +259,10 @@ QAction* frmMain::toolbarButton(ToolbarAction action) const {
 void frmMain::Press_ToolbarAction(ToolbarAction action) {
     switch (action) {
         case ToolbarAction::Initialize:
-            gMsgBar.MsgActive = false;
-            PendingAction = kActionInitialize;
+            ctx_.msgBar.MsgActive = false;
+            ctx_.PendingAction = kActionInitialize;
             break;
-        case ToolbarAction::StopAll: PendingAction = kActionStopAll; break;
+        case ToolbarAction::StopAll: ctx_.PendingAction = kActionStopAll; break;
         case ToolbarAction::NetList: showNetList(); break;
         case ToolbarAction::MiniTerminal: showMiniTerminal(); break;
         case ToolbarAction::Monitor: showMonitor(); break;
@@ -264,23 +272,27 @@ void frmMain::Press_ToolbarAction(ToolbarAction action) {
 }
 
 void frmMain::showNetList() {
-    if (!netList_) return;
-    gNetList.PrepareShow();
+    if (!netListWindow_) return;
+    netList_.PrepareShow();
     QPointF twips;
-    if (!ReadStoredPosition(QStringLiteral("NetList"), twips) || !MoveToTwips(netList_, twips)) {
+    if (!ReadStoredPosition(QStringLiteral("NetList"), twips) || !MoveToTwips(netListWindow_, twips)) {
         // Right edge lined up with the right edge of the page area (twips;
         // page-control values relative to the client area).
         const QPoint tab = SSTab1_->mapTo(this, QPoint(0, 0));
         const double left = pos().x() * 15.0 + tab.x() * 15.0 + SSTab1_->width() * 15.0 + 30 -
-                            netList_->frameGeometry().width() * 15.0;
+                            netListWindow_->frameGeometry().width() * 15.0;
         const double top = pos().y() * 15.0 + 285 + 45 + tab.y() * 15.0;
-        netList_->move(qRound(left / 15), qRound(top / 15));
+        netListWindow_->move(qRound(left / 15), qRound(top / 15));
     }
-    netList_->show();
+    netListWindow_->show();
+    // Typing an address at once opens that board.
+    netListWindow_->raise();
+    netListWindow_->activateWindow();
+    netListWindow_->focusList();
 }
 
 frmMiniTerminal* frmMain::miniTerminal() {
-    if (!miniTerminal_) miniTerminal_ = new frmMiniTerminal(nullptr);
+    if (!miniTerminal_) miniTerminal_ = new frmMiniTerminal(ctx_.PendingAction, nullptr);
     return miniTerminal_;
 }
 
@@ -293,12 +305,12 @@ void frmMain::showMiniTerminal() {
 }
 
 frmTrafficMonitor* frmMain::trafficMonitor() {
-    if (!monitor_) monitor_ = new frmTrafficMonitor(nullptr);
+    if (!monitor_) monitor_ = new frmTrafficMonitor(ctx_.LibObject(), ctx_.LibWaitObject(), nullptr);
     return monitor_;
 }
 
 frmPlot* frmMain::plotWindow() {
-    if (!plot_) plot_ = new frmPlot(nullptr);
+    if (!plot_) plot_ = new frmPlot(ctx_.activePlot, nullptr);
     return plot_;
 }
 
@@ -312,13 +324,11 @@ void frmMain::showMonitor() {
 void frmMain::showAbout() {
     AboutInfo info;
     info.productName = QString::fromLatin1(kProgramTitle);
-    const QStringList v = QString::fromLatin1(kProgramVersion).split(QLatin1Char('.'));
-    const int revision = v.size() > 2 ? v[2].toInt() : 0;
-    info.version = VersionText(v.value(0).toInt(), v.value(1).toInt(), revision, revision != 0);
+    info.version = ProgramVersionText();
     info.legalNotice = QString::fromLatin1(kAboutLegalNotice);
     info.companyName = QString::fromLatin1(kAboutCompanyName);
     info.comments = QString::fromLatin1(kProgramUpdateDate);
-    kinvora::Kinvora& lib = LibObject();
+    kinvora::Kinvora& lib = ctx_.LibObject();
     info.libraryText = QStringLiteral("THIS PRODUCT USE: \n ") + QString::fromStdString(lib.Info_GetLibName()) +
                        QStringLiteral("   ") + QString::fromStdString(lib.Info_GetVersion()) +
                        QStringLiteral("\n ") + QString::fromStdString(lib.Info_GetUpdateDate());
@@ -350,14 +360,7 @@ std::optional<ConnectionView::Choice> frmMain::askConnection(const Choice& offer
 
 void frmMain::showConnection(const QString& text) { lblInfoConnection_->setText(text); }
 
-void frmMain::DlgMsgOnTop_ExitWithCancel() { CancelInitialization(); }
-
-void frmMain::DlgMaskPort_ExitWithOK(int iMaskPort) {
-    if (maskPortReceiver_) maskPortReceiver_(lblBoardAddress_->text().trimmed(), iMaskPort);
-    maskPortCancelled_ = false;
-}
-
-void frmMain::DlgMaskPort_ExitWithCancel() { maskPortCancelled_ = true; }
+void frmMain::DlgMsgOnTop_ExitWithCancel() { CancelInitialization(ctx_); }
 
 std::optional<int> frmMain::askSystemAction() {
     frmQueryExit dialog(this);
@@ -368,7 +371,18 @@ std::optional<int> frmMain::askSystemAction() {
 }
 
 bool frmMain::Processo_di_Inizializzazione() {
-    return RunInitialization(*this, [this] { return connection_.SetConnectionSettings(*this); });
+    return RunInitialization(ctx_, netList_, *this, [this] { return connection_.SetConnectionSettings(*this); });
+}
+
+void frmMain::initializeAndShowNetList() {
+    const bool cancelled = Processo_di_Inizializzazione();
+    if (!cancelled && toolbarButton(ToolbarAction::NetList)->isEnabled()) Press_ToolbarAction(ToolbarAction::NetList);
+}
+
+QString frmMain::miniTerminalCommand() const { return miniTerminal_ ? miniTerminal_->txtCMDTx()->text() : QString(); }
+
+void frmMain::showMiniTerminalAnswer(const QString& text) {
+    if (miniTerminal_) miniTerminal_->txtCMDRx()->setText(text);
 }
 
 // ---- pages ---------------------------------------------------------------
@@ -377,7 +391,7 @@ QWidget* frmMain::page(int index) const { return SSTab1_->widget(index); }
 
 frmMsgOnTop* frmMain::progressWindow() const { return DlgMsgOnTop_; }
 
-frmBoardNETList* frmMain::netListWindow() const { return netList_; }
+frmBoardNETList* frmMain::netListWindow() const { return netListWindow_; }
 
 void frmMain::ResetBoardPanel() {
     if (miniTerminal_) {
@@ -387,20 +401,8 @@ void frmMain::ResetBoardPanel() {
     lblBoardAddress_->clear();
     lblBoardCategory_->clear();
     lblBoardName_->clear();
-    for (int i = 0; i < kPageCount; ++i) SSTab1_->setTabVisible(i, i == 0);
-    SSTab1_->setCurrentIndex(0);
+    showBoardPage(0);
     for (const auto& reset : panelResets_) reset();
-}
-
-void frmMain::MoveFocusByArrow(int keyCode, QWidget* above, QWidget* below) {
-    if (keyCode == 38 && above) above->setFocus();
-    else if (keyCode == 40 && below) below->setFocus();
-}
-
-void frmMain::PostActionOnEnter(QLineEdit* box, int charCode, int16_t action) {
-    if (charCode != 13) return;
-    PendingAction = action;
-    if (box) box->selectAll();
 }
 
 // ---- the main window as the initialization and the NET list see it ------
@@ -414,11 +416,8 @@ void frmMain::activateMain() {
 }
 
 void frmMain::setNetCaption(const QString& description) {
-    const QStringList v = QString::fromLatin1(kProgramVersion).split(QLatin1Char('.'));
-    const int revision = v.size() > 2 ? v[2].toInt() : 0;
-    setWindowTitle(QString::fromLatin1(kProgramTitle) + QLatin1Char(' ') +
-                   VersionText(v.value(0).toInt(), v.value(1).toInt(), revision, revision != 0) +
-                   QStringLiteral(" - ") + description);
+    setWindowTitle(QString::fromLatin1(kProgramTitle) + QLatin1Char(' ') + ProgramVersionText() + QStringLiteral(" - ") +
+                   description);
 }
 
 void frmMain::setBoardHeader(const QString& address, const QString& category, const QString& name) {
@@ -427,9 +426,25 @@ void frmMain::setBoardHeader(const QString& address, const QString& category, co
     lblBoardName_->setText(name);
 }
 
-void frmMain::showNoBoardPage() {
-    for (int i = 0; i < kPageCount; ++i) SSTab1_->setTabVisible(i, i == 0);
-    SSTab1_->setCurrentIndex(0);
+QString frmMain::boardHeaderAddress() const { return lblBoardAddress_->text().trimmed(); }
+
+void frmMain::showNoBoardPage() { showBoardPage(0); }
+
+void frmMain::showBoardPage(int index) {
+    for (int i = 0; i < SSTab1_->count(); ++i) SSTab1_->setTabVisible(i, i == index);
+    SSTab1_->setCurrentIndex(index);
+}
+
+void frmMain::showPlot(const QString& address, PlotKind kind) { plotWindow()->plot(address, kind); }
+
+void frmMain::endProgress() {
+    closeProgress();
+    activateMain();
+}
+
+void frmMain::setManualMoveKeys(std::function<void(bool plus)> press, std::function<void()> release) {
+    manualMovePress_ = std::move(press);
+    manualMoveRelease_ = std::move(release);
 }
 
 void frmMain::setToolbarEnabled(ToolbarAction action, bool enabled) {
@@ -437,7 +452,7 @@ void frmMain::setToolbarEnabled(ToolbarAction action, bool enabled) {
 }
 
 void frmMain::hideNetList() {
-    if (netList_) netList_->close();
+    if (netListWindow_) netListWindow_->close();
 }
 
 void frmMain::showProgress(const Progress& progress) {
@@ -446,6 +461,7 @@ void frmMain::showProgress(const Progress& progress) {
         connect(DlgMsgOnTop_, &frmMsgOnTop::ExitWithCancel, this, &frmMain::DlgMsgOnTop_ExitWithCancel);
     }
     DlgMsgOnTop_->setMessaggio(progress.message);
+    DlgMsgOnTop_->setMessageCentred(progress.centred);
     DlgMsgOnTop_->setCancelVisible(progress.cancelVisible);
     DlgMsgOnTop_->setProgressVisible(progress.barVisible);
     DlgMsgOnTop_->setProgressValue(DlgMsgOnTop_->ProgressMin());
@@ -470,10 +486,6 @@ void frmMain::closeProgress() {
     DlgMsgOnTop_ = nullptr;
 }
 
-void frmMain::setMaskPortReceiver(std::function<void(const QString&, int)> receiver) {
-    maskPortReceiver_ = std::move(receiver);
-}
-
 void frmMain::addPanelReset(std::function<void()> reset) { panelResets_.push_back(std::move(reset)); }
 
 // ---- message bar ------------------------------------------------------------
@@ -485,26 +497,15 @@ void frmMain::placeMessageBar() {
 }
 
 void frmMain::tmrGUI_Timer() {
-    if (bTiming_) {
-        // The start is a time of day: a message posted before midnight keeps
-        // counting after it.
-        float elapsed = TimeOfDaySeconds() - gMsgBar.MsgStart;
-        if (elapsed < 0) elapsed += 86400.0f;
-        if (elapsed * 1000 > gMsgBar.MsgDurationMs) {
-            bTiming_ = false;
-            gMsgBar.MsgTimed = false;
-            gMsgBar.MsgActive = false;
-        } else {
-            return;
-        }
-    } else if (gMsgBar.MsgActive) {
-        lblMsgBar_->setText(gMsgBar.MsgLine1 + QLatin1Char('\n') + gMsgBar.MsgLine2);
+    const std::optional<MessageBar::Shown> shown = ctx_.msgBar.tick();
+    if (!shown) return;
+    if (shown->text) {
+        lblMsgBar_->setText(*shown->text);
         lblMsgBar_->setVisible(true);
-        bTiming_ = gMsgBar.MsgTimed;
-    } else {
+    } else if (shown->labelHidden) {
         lblMsgBar_->setVisible(false);
     }
-    picMsgBar_->setVisible(gMsgBar.MsgActive);
+    picMsgBar_->setVisible(shown->barVisible);
     placeMessageBar();
 }
 
@@ -512,48 +513,40 @@ void frmMain::tmrGUI_Timer() {
 
 void frmMain::onKey(QKeyEvent* event, bool pressed) {
     const int key = event->key();
-    if (pressed) {
-        if ((key == Qt::Key_PageDown || key == Qt::Key_PageUp) && !gbMovPress) {
-            gbMovPress = true;
-            PendingAction = key == Qt::Key_PageDown ? 69 : 70;
+    if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+        onManualMoveKey(event, pressed);
+        return;
+    }
+    if (pressed || event->isAutoRepeat()) return;
+    if (key == Qt::Key_F4) {
+        if ((event->modifiers() & Qt::ControlModifier) && netListWindow_ && netListWindow_->isVisible()) {
+            netListWindow_->raise();
+            netListWindow_->activateWindow();
         }
         return;
     }
-    if (event->isAutoRepeat()) return;
-    auto pressIfEnabled = [this](ToolbarAction a) {
-        if (toolbarButton(a)->isEnabled()) Press_ToolbarAction(a);
-    };
-    switch (key) {
-        case Qt::Key_Escape: Press_ToolbarAction(ToolbarAction::StopAll); break;
-        case Qt::Key_F1: Press_ToolbarAction(ToolbarAction::About); break;
-        case Qt::Key_F3: Press_ToolbarAction(ToolbarAction::Exit); break;
-        case Qt::Key_F4:
-            if ((event->modifiers() & Qt::ControlModifier) && netList_ && netList_->isVisible()) {
-                netList_->raise();
-                netList_->activateWindow();
-            }
-            break;
-        case Qt::Key_F5: pressIfEnabled(ToolbarAction::MiniTerminal); break;
-        case Qt::Key_F9: pressIfEnabled(ToolbarAction::Monitor); break;
-        case Qt::Key_F11: pressIfEnabled(ToolbarAction::Initialize); break;
-        case Qt::Key_F12: pressIfEnabled(ToolbarAction::NetList); break;
-        case Qt::Key_PageDown:
-        case Qt::Key_PageUp:
-            if (gbMovPress) {
-                gbMovPress = false;
-                PendingAction = 64;
-            }
-            break;
-        default: break;
+    for (const KeyAction& k : kKeys) {
+        if (k.key != key) continue;
+        if (!k.onlyWhenEnabled || toolbarButton(k.action)->isEnabled()) Press_ToolbarAction(k.action);
+        return;
+    }
+}
+
+void frmMain::onManualMoveKey(QKeyEvent* event, bool pressed) {
+    // Held keys repeat their presses; the page's press reaction ignores the repeats.
+    if (pressed) {
+        if (manualMovePress_) manualMovePress_(event->key() == Qt::Key_PageUp);
+    } else if (!event->isAutoRepeat()) {
+        if (manualMoveRelease_) manualMoveRelease_();
     }
 }
 
 void frmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !gbNetReady) return;
+    if (event->type() != QEvent::WindowStateChange || !ctx_.bNetReady) return;
     const auto old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
     if (isMinimized()) {
-        if (netList_) netList_->close();
+        if (netListWindow_) netListWindow_->close();
         if (miniTerminal_) miniTerminal_->close();
     } else if (old & Qt::WindowMinimized) {
         showNetList();
@@ -564,15 +557,15 @@ void frmMain::changeEvent(QEvent* event) {
 void frmMain::setEndProcess(std::function<void()> end) { endProcess() = std::move(end); }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    const std::optional<int> action = SystemActionOnExit(*this);
+    const std::optional<int> action = SystemActionOnExit(ctx_, *this);
     if (!action) {
         event->ignore();
         return;
     }
     sysAction_ = *action;
-    EndRun();
+    EndRun(ctx_);
     StorePositions({{QStringLiteral("Main"), this},
-                    {QStringLiteral("NetList"), netList_ && netList_->everShown() ? netList_.data() : nullptr},
+                    {QStringLiteral("NetList"), netListWindow_ && netListWindow_->everShown() ? netListWindow_.data() : nullptr},
                     {QStringLiteral("MiniTerminal"), miniTerminal_.data()}});
     endProcess()();
     event->accept();

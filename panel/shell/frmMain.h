@@ -6,9 +6,12 @@
 
 #include <functional>
 
-#include "shell/ShellView.h"
+#include "core/ShellView.h"
+#include "pages/PageHost.h"
 #include "shell/modConnection.h"
 #include "shell/modExit.h"
+#include "shell/modNetList.h"
+#include "shell/modProcess.h"
 
 class QAction;
 class QFrame;
@@ -23,21 +26,22 @@ class frmMiniTerminal;
 class frmMsgOnTop;
 class frmTrafficMonitor;
 class frmPlot;
-
-class frmMain;
-extern frmMain* gMainForm;
-
-// A PageUp or PageDown key is held.
-extern bool gbMovPress;
+class PanelContext;
 
 // The size of the page area that holds the board panels, in pixels.
 inline constexpr int kPageAreaWidth = 780;
 inline constexpr int kPageAreaHeight = 500;
 
-class frmMain : public QMainWindow, public ShellView, public ConnectionView, public ExitView {
+class frmMain : public QMainWindow,
+                public ShellView,
+                public ConnectionView,
+                public ExitView,
+                public PageHost,
+                public ProcessHost {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    // The window of the run of `ctx`.
+    explicit frmMain(PanelContext& ctx, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // Runs the action of the toolbar button, enabled or not.
@@ -48,16 +52,10 @@ public:
     // operator cancelled the connection dialog.
     bool Processo_di_Inizializzazione();
     void DlgMsgOnTop_ExitWithCancel();
-    void DlgMaskPort_ExitWithOK(int iMaskPort);
-    void DlgMaskPort_ExitWithCancel();
 
     // Empties the mini terminal and the board header, shows page 0 only and
     // runs the panels' load-time set-up.
     void ResetBoardPanel();
-
-    // For the board panels: Up/Down keys move the focus; Enter posts an action.
-    static void MoveFocusByArrow(int keyCode, QWidget* above, QWidget* below);
-    static void PostActionOnEnter(QLineEdit* box, int charCode, int16_t action);
 
     // Page `index` of the page control (0 no board, 1 unknown type, 3 RUNA,
     // 4 DOMA, 5 VAKT, 6 KRO).
@@ -70,16 +68,18 @@ public:
 
     // The system action chosen in the exit dialog: -1 none, 0 shutdown, 1 restart.
     int SysAction() const { return sysAction_; }
-    bool MaskPortCancelled() const { return maskPortCancelled_; }
 
     // The NET list window (created with the main window, hidden until asked for).
     frmBoardNETList* netListWindow() const;
+    // The NET list the window shows.
+    NetListController& netList() { return netList_; }
 
     // ShellView
     void setMainEnabled(bool enabled) override;
     void activateMain() override;
     void setNetCaption(const QString& description) override;
     void setBoardHeader(const QString& address, const QString& category, const QString& name) override;
+    QString boardHeaderAddress() const override;
     void showNoBoardPage() override;
     void setToolbarEnabled(ToolbarAction action, bool enabled) override;
     void hideNetList() override;
@@ -92,10 +92,18 @@ public:
     void showConnection(const QString& text) override;
     // ExitView
     std::optional<int> askSystemAction() override;
-    // Where the board panels apply a confirmed port mask.
-    void setMaskPortReceiver(std::function<void(const QString& address, int mask)> receiver);
+    // PageHost
+    QWidget* pageTab(int index) const override { return page(index); }
     // The panels' load-time set-up, run by ResetBoardPanel in registration order.
-    void addPanelReset(std::function<void()> reset);
+    void addPanelReset(std::function<void()> reset) override;
+    void showPlot(const QString& address, PlotKind kind) override;
+    void showBoardPage(int index) override;
+    void endProgress() override;
+    void setManualMoveKeys(std::function<void(bool plus)> press, std::function<void()> release) override;
+    // ProcessHost
+    void initializeAndShowNetList() override;
+    QString miniTerminalCommand() const override;
+    void showMiniTerminalAnswer(const QString& text) override;
 
     // Ends the process at the end of the exit sequence; tests put a hook here.
     static void setEndProcess(std::function<void()> end);
@@ -111,12 +119,15 @@ private:
     void tmrGUI_Timer();
     void placeMessageBar();
     void onKey(QKeyEvent* event, bool pressed);
+    void onManualMoveKey(QKeyEvent* event, bool pressed);
     void showNetList();
     void showMiniTerminal();
     void showMonitor();
     void showAbout();
     void askExit();
 
+    PanelContext& ctx_;
+    NetListController netList_;
     QToolBar* tlbActions_ = nullptr;
     QLabel* lblInfoConnection_ = nullptr;
     QLabel* lblBoardAddress_ = nullptr;
@@ -126,17 +137,16 @@ private:
     QFrame* picMsgBar_ = nullptr;
     QLabel* lblMsgBar_ = nullptr;
     QTimer* tmrGUI_ = nullptr;
-    bool bTiming_ = false;
 
     QPointer<frmMiniTerminal> miniTerminal_;
     QPointer<frmTrafficMonitor> monitor_;
     QPointer<frmPlot> plot_;
     QPointer<frmMsgOnTop> DlgMsgOnTop_;
-    QPointer<frmBoardNETList> netList_;
-    std::function<void(const QString&, int)> maskPortReceiver_;
+    QPointer<frmBoardNETList> netListWindow_;
     std::vector<std::function<void()>> panelResets_;
+    std::function<void(bool)> manualMovePress_;
+    std::function<void()> manualMoveRelease_;
 
     int sysAction_ = -1;
-    bool maskPortCancelled_ = false;
     ConnectionSetup connection_;
 };

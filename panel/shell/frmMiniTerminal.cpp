@@ -11,12 +11,13 @@
 #include <QVBoxLayout>
 
 #include "common/TipsTricks.h"
-#include "shell/KeyPreview.h"
-#include "shell/RunState.h"
+#include "widgets/KeyPreview.h"
+#include "core/PanelContext.h"
 #include "shell/Settings.h"
 
-frmMiniTerminal::frmMiniTerminal(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+frmMiniTerminal::frmMiniTerminal(int16_t& pendingAction, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      pendingAction_(pendingAction) {
     setObjectName(QStringLiteral("frmMiniTerminal"));
     setWindowTitle(QStringLiteral(" Mini Terminal"));
     setAutoFillBackground(true);
@@ -58,7 +59,7 @@ frmMiniTerminal::frmMiniTerminal(QWidget* parent)
     root->addWidget(frame1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdSend_, &QPushButton::clicked, this, [] { PendingAction = kActionMiniTerminalSend; });
+    connect(cmdSend_, &QPushButton::clicked, this, [this] { pendingAction_ = kActionMiniTerminalSend; });
     new KeyPreview(this, [this](QKeyEvent* e, bool pressed) { onKey(e, pressed); });
 
     // Load: the stored place, else centred on the screen.
@@ -71,9 +72,9 @@ frmMiniTerminal::frmMiniTerminal(QWidget* parent)
 void frmMiniTerminal::onKey(QKeyEvent* event, bool pressed) {
     if (pressed || event->isAutoRepeat()) return;
     const int key = event->key();
-    if (key == Qt::Key_Escape) PendingAction = kActionStopAll;
+    if (key == Qt::Key_Escape) pendingAction_ = kActionStopAll;
     else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::focusWidget() == txtCMDTx_)
-        PendingAction = kActionMiniTerminalSend;
+        pendingAction_ = kActionMiniTerminalSend;
 }
 
 void frmMiniTerminal::HideAndStore() {

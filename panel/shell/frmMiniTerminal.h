@@ -3,6 +3,8 @@
 // its answer. It only posts the request; the main loop sends it.
 #include <QWidget>
 
+#include <cstdint>
+
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
@@ -10,7 +12,8 @@ class QPushButton;
 class frmMiniTerminal : public QWidget {
     Q_OBJECT
 public:
-    explicit frmMiniTerminal(QWidget* parent = nullptr);
+    // Posts its requests on `pendingAction`, the main loop's pending-action word.
+    explicit frmMiniTerminal(int16_t& pendingAction, QWidget* parent = nullptr);
 
     QLineEdit* txtCMDTx() const { return txtCMDTx_; }
     QLineEdit* txtCMDRx() const { return txtCMDRx_; }
@@ -24,6 +27,7 @@ protected:
 private:
     void onKey(QKeyEvent* event, bool pressed);
 
+    int16_t& pendingAction_;
     QLineEdit* txtCMDTx_;
     QLineEdit* txtCMDRx_;
     QPushButton* cmdSend_;

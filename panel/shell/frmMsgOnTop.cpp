@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "shell/DialogPattern.h"
+#include "widgets/DialogPattern.h"
 
 namespace {
 constexpr int kWindowWidth = 380;
@@ -106,4 +106,8 @@ void frmMsgOnTop::closeEvent(QCloseEvent* event) {
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     hide();
     if (cancelled_) emit ExitWithCancel();
+}
+
+void frmMsgOnTop::setMessageCentred(bool centred) {
+    lblMsg_->setAlignment(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
 }

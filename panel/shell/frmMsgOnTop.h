@@ -18,6 +18,8 @@ public:
     void setCancelVisible(bool visible) { cancelVisible_ = visible; }
     bool ProgressVisible() const { return progressVisible_; }
     void setProgressVisible(bool visible) { progressVisible_ = visible; }
+    // The message centred in the window, or from the top left.
+    void setMessageCentred(bool centred);
     int CancelAlignment() const { return cancelAlignment_; }  // 0 left, 1 centre, 2 right
     void setCancelAlignment(int alignment) { cancelAlignment_ = alignment; }
     float ProgressMin() const { return 0; }

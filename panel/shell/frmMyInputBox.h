@@ -1,6 +1,6 @@
 #pragma once
 // A modal box that asks for one text.
-#include "shell/DialogPattern.h"
+#include "widgets/DialogPattern.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,6 +1,6 @@
 #pragma once
 // The exit dialog: the operator picks what the computer does after the panel.
-#include "shell/DialogPattern.h"
+#include "widgets/DialogPattern.h"
 
 class QPushButton;
 

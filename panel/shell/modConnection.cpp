@@ -2,20 +2,21 @@
 
 #include <QFileInfo>
 
+#include "kinvora/Error.h"
+#include "kinvora/Kinvora.h"
 #include "kinvora/SerialDevices.h"
 #include "config/IniFile.h"
-#include "shell/RunState.h"
+#include "core/PanelContext.h"
 #include "shell/Settings.h"
-#include "shell/modMsgBar.h"
 
-void ReportPortError() {
-    SetMsgBar(QStringLiteral("Error opening communication port."),
-              QStringLiteral("Please, close all applications and retry."), true, true, TimeOfDaySeconds(), 5000);
+void ReportPortError(MessageBar& bar) {
+    bar.Notice(QStringLiteral("Error opening communication port."),
+               QStringLiteral("Please, close all applications and retry."));
 }
 
-void ReportPortLost(const QString& device) {
-    SetMsgBar(QStringLiteral("Communication port lost: ") + device + QStringLiteral("."),
-              QStringLiteral("Plug the adapter in again, then press Initialize."), true, false, 0, 0);
+void ReportPortLost(MessageBar& bar, const QString& device) {
+    bar.Show(QStringLiteral("Communication port lost: ") + device + QStringLiteral("."),
+             QStringLiteral("Plug the adapter in again, then press Initialize."));
 }
 
 namespace {
@@ -24,11 +25,11 @@ QString portKey(int port) { return QStringLiteral("COM") + QString::number(port)
 
 // A port call that fails is reported and the sequence goes on.
 template <class Call>
-void guarded(Call&& call) {
+void guarded(MessageBar& bar, Call&& call) {
     try {
         call();
     } catch (const kinvora::Error&) {
-        ReportPortError();
+        ReportPortError(bar);
     }
 }
 
@@ -40,14 +41,14 @@ int storedPort() {
 }
 
 // What confirming the dialog sets: the port (closed first), the mode and the first address.
-void takeChoice(const ConnectionView::Choice& c) {
-    kinvora::Kinvora& lib = LibObject();
-    guarded([&] {
+void takeChoice(PanelContext& ctx, const ConnectionView::Choice& c) {
+    kinvora::Kinvora& lib = ctx.LibObject();
+    guarded(ctx.msgBar, [&] {
         if (lib.COMPortOpen()) lib.setCOMPortOpen(false);
         lib.setCOMPort(static_cast<int16_t>(c.port));
     });
-    giConnectionMode = static_cast<int16_t>(c.mode);
-    gNetRange.FirstAddress = c.firstAddress;
+    ctx.iConnectionMode = static_cast<int16_t>(c.mode);
+    ctx.netRange.FirstAddress = c.firstAddress;
 }
 
 }  // namespace
@@ -113,18 +114,18 @@ bool PortMapped(int port, const std::optional<QString>& pending) {
 
 ConnectionSetup::~ConnectionSetup() { kinvora::SetPortLostHandler(nullptr); }
 
-QString ConnectionSetup::ConnectionText() {
-    kinvora::Kinvora& lib = LibObject();
+QString ConnectionSetup::ConnectionText() const {
+    kinvora::Kinvora& lib = ctx_.LibObject();
     QString text = QStringLiteral("COM") + QString::number(lib.COMPort()) + QStringLiteral(" (") +
                    (lib.COMPortOpen() ? QStringLiteral("Open") : QStringLiteral("Close")) + QStringLiteral("), ") +
-                   (giConnectionMode == 0 ? QStringLiteral("RS232") : QStringLiteral("RS485"));
-    if (!gNetRange.FirstAddress.isEmpty()) text += QStringLiteral(", ") + gNetRange.FirstAddress;
+                   (ctx_.iConnectionMode == 0 ? QStringLiteral("RS232") : QStringLiteral("RS485"));
+    if (!ctx_.netRange.FirstAddress.isEmpty()) text += QStringLiteral(", ") + ctx_.netRange.FirstAddress;
     return text;
 }
 
 bool ConnectionSetup::SetConnectionSettings(ConnectionView& view) {
-    kinvora::Kinvora& lib = LibObject();
-    guarded([&] {
+    kinvora::Kinvora& lib = ctx_.LibObject();
+    guarded(ctx_.msgBar, [&] {
         if (lib.COMPortOpen()) {
             lib.setCOMPortOpen(false);
             bPortWasOpen_ = true;
@@ -133,30 +134,30 @@ bool ConnectionSetup::SetConnectionSettings(ConnectionView& view) {
     if (!bSettingsRead_) {
         bSettingsRead_ = true;
         LoadPortMapping();
-        guarded([&] { lib.setCOMPort(static_cast<int16_t>(storedPort())); });
+        guarded(ctx_.msgBar, [&] { lib.setCOMPort(static_cast<int16_t>(storedPort())); });
     }
     // An adapter pulled out while the panel polls: said once, and the label
     // no longer claims the port is open.
-    kinvora::SetPortLostHandler([&view](const std::string& device) {
-        ReportPortLost(QString::fromStdString(device));
+    kinvora::SetPortLostHandler([this, &view](const std::string& device) {
+        ReportPortLost(ctx_.msgBar, QString::fromStdString(device));
         view.showConnection(ConnectionText());
     });
     const int16_t portBefore = lib.COMPort();
 
     bool cancelled = false;
     while (true) {
-        const auto choice = view.askConnection({lib.COMPort(), giConnectionMode, gNetRange.FirstAddress});
+        const auto choice = view.askConnection({lib.COMPort(), ctx_.iConnectionMode, ctx_.netRange.FirstAddress});
         if (choice) {
-            takeChoice(*choice);
+            takeChoice(ctx_, *choice);
             bPortChosen_ = true;
-            guarded([&] { lib.setCOMPortOpen(true); });
+            guarded(ctx_.msgBar, [&] { lib.setCOMPortOpen(true); });
             if (lib.COMPortOpen()) break;
             continue;  // the dialog comes back with the choice that failed
         }
         cancelled = true;
         if (bPortChosen_) {
-            guarded([&] { lib.setCOMPort(portBefore); });
-            if (bPortWasOpen_) guarded([&] { lib.setCOMPortOpen(true); });
+            guarded(ctx_.msgBar, [&] { lib.setCOMPort(portBefore); });
+            if (bPortWasOpen_) guarded(ctx_.msgBar, [&] { lib.setCOMPortOpen(true); });
         }
         break;
     }

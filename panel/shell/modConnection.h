@@ -7,6 +7,9 @@
 #include <optional>
 #include <vector>
 
+class MessageBar;
+class PanelContext;
+
 class ConnectionView {
 public:
     virtual ~ConnectionView() = default;
@@ -22,16 +25,17 @@ public:
 
 class ConnectionSetup {
 public:
-    ConnectionSetup() = default;
+    explicit ConnectionSetup(PanelContext& ctx) : ctx_(ctx) {}
     ConnectionSetup(const ConnectionSetup&) = delete;
     ConnectionSetup& operator=(const ConnectionSetup&) = delete;
     ~ConnectionSetup();
     // Runs the dialog loop; true when the operator cancelled it.
     bool SetConnectionSettings(ConnectionView& view);
     // "COM1 (Open), RS232, A": port, state, mode and first address once chosen.
-    static QString ConnectionText();
+    QString ConnectionText() const;
 
 private:
+    PanelContext& ctx_;
     // Run-long: the stored port is read once, and what the run did before.
     bool bSettingsRead_ = false;
     bool bPortWasOpen_ = false;
@@ -39,10 +43,10 @@ private:
 };
 
 // The notice for a port that fails to open or close.
-void ReportPortError();
+void ReportPortError(MessageBar& bar);
 
 // The notice for a port whose device went away while open (adapter unplugged).
-void ReportPortLost(const QString& device);
+void ReportPortLost(MessageBar& bar, const QString& device);
 
 // Port numbers mapped to devices: the library's port mapping file, shared
 // with kinvora-cli and Python (a /dev/serial/by-id path where there is one).

@@ -3,6 +3,8 @@
 // 1 restart, 2 ask the operator), the port closed and the run flagged over.
 #include <optional>
 
+class PanelContext;
+
 class ExitView {
 public:
     virtual ~ExitView() = default;
@@ -12,8 +14,8 @@ public:
 
 // The system action for the q switch: -1 none; nullopt when the operator
 // cancelled the exit in the dialog, which keeps the program running.
-std::optional<int> SystemActionOnExit(ExitView& view);
+std::optional<int> SystemActionOnExit(const PanelContext& ctx, ExitView& view);
 
 // Sets the exit request and closes the port; the caller then stores its
 // window positions and ends the process.
-void EndRun();
+void EndRun(PanelContext& ctx);

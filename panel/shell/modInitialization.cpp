@@ -1,17 +1,15 @@
 #include "shell/modInitialization.h"
 
 #include "kinvora/Error.h"
+#include "core/PanelContext.h"
+#include "kinvora/Kinvora.h"
+#include "core/ShellView.h"
 #include "kinvora/SerialDevices.h"
-#include "shell/RunState.h"
-#include "shell/ShellView.h"
 #include "shell/modConnection.h"
-#include "shell/modMsgBar.h"
 #include "shell/modNetBuild.h"
 #include "shell/modNetList.h"
 
 namespace {
-
-bool gbInitCancelled = false;
 
 // The progress window as the scan's list building drives it.
 class ScanProgress : public NetBuildProgress {
@@ -27,7 +25,14 @@ private:
     ShellView& shell_;
 };
 
-void pauseMain(float ms) { LibObject().WaitEx(ms); }
+// What one initialization works on.
+struct Run {
+    PanelContext& ctx;
+    NetListController& list;
+    ShellView& shell;
+};
+
+void pauseMain(PanelContext& ctx, float ms) { ctx.LibObject().WaitEx(ms); }
 
 void say(ShellView& shell, const QString& message) { shell.setProgressMessage(message + QStringLiteral("\r\n")); }
 
@@ -36,25 +41,25 @@ void setNetButtons(ShellView& shell, bool enabled) {
     shell.setToolbarEnabled(ToolbarAction::MiniTerminal, enabled);
 }
 
-void noDeviceFound(ShellView& shell) {
+void noDeviceFound(PanelContext& ctx, ShellView& shell) {
     say(shell, QStringLiteral("No device found"));
-    pauseMain(250);
+    pauseMain(ctx, 250);
     setNetButtons(shell, false);
 }
 
-void prepare(ShellView& shell) {
+void prepare(const Run& run) {
+    auto& [ctx, list, shell] = run;
     shell.setMainEnabled(false);
-    gbNetReady = gbBoardChange = gbBoardReady = false;
-    SelectedBoard = RequestedBoard = PreviousBoard = BoardSel{};
-    gNetList.clear();
-    if (giConnectionMode == 0) gNetList.clearFile();  // gsMotSysFile stays
+    ctx.bNetReady = ctx.bBoardChange = ctx.bBoardReady = false;
+    ctx.SelectedBoard = ctx.RequestedBoard = ctx.PreviousBoard = BoardSel{};
+    list.clear();
+    if (ctx.iConnectionMode == 0) list.clearFile();  // the current file stays
     ClearBoards();
-    gbInitCancelled = false;
-    gbStopInit = false;
+    ctx.bStopInit = false;
     ShellView::Progress p;
     p.message = QStringLiteral("Please wait, searching for boards...\r\n");
     p.cancelVisible = true;
-    p.barVisible = giConnectionMode != 0;
+    p.barVisible = ctx.iConnectionMode != 0;
     shell.showProgress(p);
     shell.showNoBoardPage();
     shell.setBoardHeader(QString(), QString(), QString());
@@ -62,86 +67,89 @@ void prepare(ShellView& shell) {
 
 // A reset the library refuses (a first address it does not hand out) ends
 // as a reset that found nothing, with the library's reason on the message bar.
-bool identifyChain(bool& refused) {
+bool identifyChain(PanelContext& ctx, bool& refused) {
     refused = false;
     try {
-        return IdentifyNetRS232(gNetRange.FirstAddress);
+        return IdentifyNetRS232(ctx, ctx.netRange.FirstAddress);
     } catch (const kinvora::Error& e) {
         refused = true;
-        SetMsgBar(QString::fromStdString(e.description()), QString(), true, false, 0, 0);
+        ctx.msgBar.Show(QString::fromStdString(e.description()));
         return false;
     }
 }
 
-void initializeChain(ShellView& shell) {
-    pauseMain(150);
+void initializeChain(const Run& run) {
+    auto& [ctx, list, shell] = run;
+    pauseMain(ctx, 150);
     bool refused = false;
-    if (!identifyChain(refused)) {
+    if (!identifyChain(ctx, refused)) {
         if (!refused)
-            SetMsgBar(QStringLiteral("WARNING! Could be switch off or not connected to PC."),
-                      QStringLiteral("Check and retry."), true, false, 0, 0);
-        noDeviceFound(shell);
+            ctx.msgBar.Show(QStringLiteral("WARNING! Could be switch off or not connected to PC."),
+                            QStringLiteral("Check and retry."));
+        noDeviceFound(ctx, shell);
         return;
     }
-    if (gbInitCancelled) return;
-    CreateBoardModels();
-    if (gbInitCancelled) return;
-    if (gdicNetList.Count() == 0) {
-        noDeviceFound(shell);
+    if (ctx.bStopInit) return;
+    CreateBoardModels(ctx);
+    if (ctx.bStopInit) return;
+    if (ctx.dicNetList.Count() == 0) {
+        noDeviceFound(ctx, shell);
         return;
     }
-    say(shell, QStringLiteral("Board found ") + QString::number(gdicNetList.Count()));
-    pauseMain(250);
-    if (gbInitCancelled) return;
-    gNetList.FillNetListRS232();
-    if (gbInitCancelled) return;
+    say(shell, QStringLiteral("Board found ") + QString::number(ctx.dicNetList.Count()));
+    pauseMain(ctx, 250);
+    if (ctx.bStopInit) return;
+    list.FillNetListRS232();
+    if (ctx.bStopInit) return;
     setNetButtons(shell, true);
-    gbNetReady = true;
+    ctx.bNetReady = true;
 }
 
-void initializeNet(ShellView& shell) {
-    LibWaitObject().WaitEx(1500);
-    pauseMain(150);
+void initializeNet(const Run& run) {
+    auto& [ctx, list, shell] = run;
+    ctx.LibWaitObject().WaitEx(1500);
+    pauseMain(ctx, 150);
     ScanProgress progress(shell);
     SetNetBuildProgress(&progress);
     bool portLost = false;
-    const bool scanned = ScanNetRS485(&portLost);
+    const bool scanned = ScanNetRS485(ctx, &portLost);
     SetNetBuildProgress(nullptr);
     if (portLost) {
-        ReportPortLost(QString::fromStdString(kinvora::PortDevice(LibObject().COMPort())));
+        ReportPortLost(ctx.msgBar, QString::fromStdString(kinvora::PortDevice(ctx.LibObject().COMPort())));
         setNetButtons(shell, false);
         return;
     }
     if (!scanned) {
-        noDeviceFound(shell);
+        noDeviceFound(ctx, shell);
         return;
     }
-    CreateBoardModels();
-    say(shell, QStringLiteral("Board found ") + QString::number(gdicNetList.Count()));
-    pauseMain(250);
-    gNetList.FillNetListRS485();
+    CreateBoardModels(ctx);
+    say(shell, QStringLiteral("Board found ") + QString::number(ctx.dicNetList.Count()));
+    pauseMain(ctx, 250);
+    list.FillNetListRS485();
     setNetButtons(shell, true);
-    gbNetReady = true;
+    ctx.bNetReady = true;
 }
 
 }  // namespace
 
-void CancelInitialization() {
-    gbInitCancelled = true;
-    gbStopInit = true;
-    LibObject().RS485_StopScanNetEx();
+void CancelInitialization(PanelContext& ctx) {
+    ctx.bStopInit = true;
+    ctx.LibObject().RS485_StopScanNetEx();
 }
 
-bool RunInitialization(ShellView& shell, const std::function<bool()>& askConnection) {
+bool RunInitialization(PanelContext& ctx, NetListController& list, ShellView& shell,
+                       const std::function<bool()>& askConnection) {
+    const Run run{ctx, list, shell};
     shell.hideNetList();
     const bool dialogCancelled = askConnection();
     if (!dialogCancelled) {
-        prepare(shell);
-        if (giConnectionMode == 0) initializeChain(shell);
-        else initializeNet(shell);
-        if (gbInitCancelled) {
+        prepare(run);
+        if (ctx.iConnectionMode == 0) initializeChain(run);
+        else initializeNet(run);
+        if (ctx.bStopInit) {
             say(shell, QStringLiteral("Initialize canceled..."));
-            pauseMain(250);
+            pauseMain(ctx, 250);
             setNetButtons(shell, false);
         }
     }

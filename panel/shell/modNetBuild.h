@@ -3,28 +3,30 @@
 // exchanges, the RS232 chain walk, the RS485 scan and the board models.
 #include <QString>
 
-// "Stepper" for KRO and VAKT, "I/O Controller" for RUNA and DOMA, "(unknow)" otherwise.
-QString BoardCategory(const QString& typeWord);
+class PanelContext;
+namespace kinvora {
+class Kinvora;
+}
 
-// Each test talks to the board at `address`; any failed exchange makes it false.
-bool IsRUNA(const QString& address);
-bool IsDOMA(const QString& address);
-bool IsKRO(const QString& address);
-bool IsVAKT(const QString& address);
+// Each test talks through `lib` to the board at `address`; any failed exchange makes it false.
+bool IsRUNA(kinvora::Kinvora& lib, const QString& address);
+bool IsDOMA(kinvora::Kinvora& lib, const QString& address);
+bool IsKRO(kinvora::Kinvora& lib, const QString& address);
+bool IsVAKT(kinvora::Kinvora& lib, const QString& address);
 // The first true test's type word, tried in the order RUNA, DOMA, KRO, VAKT;
 // empty when none is true.
-QString IdentifyBoard(const QString& address);
+QString IdentifyBoard(kinvora::Kinvora& lib, const QString& address);
 
 // Reset the chain handing out addresses from `firstAddress`, then identify
 // every address up to the one returned. False on a failed reset or a cancel.
-bool IdentifyNetRS232(const QString& firstAddress);
+bool IdentifyNetRS232(PanelContext& ctx, const QString& firstAddress);
 // Reset and scan the net, then identify every board present. False on a
-// cancel or a lost port.
-// `portLost`, when given, tells a scan that ended because the port went away.
-bool ScanNetRS485(bool* portLost = nullptr);
+// cancel or a lost port; `portLost`, when given, tells a scan that ended
+// because the port went away.
+bool ScanNetRS485(PanelContext& ctx, bool* portLost = nullptr);
 
 // One model per entry of the net dictionary; stops early once cancelled.
-void CreateBoardModels();
+void CreateBoardModels(PanelContext& ctx);
 void ClearBoards();
 
 // What the progress window shows while the net is built; the initialization

@@ -4,17 +4,13 @@
 #include <QFileInfo>
 
 #include "config/IniFile.h"
-#include "config/modFileMotSys.h"
+#include "shell/modFileMotSys.h"
 #include "kinvora/Error.h"
 #include "models/Boards.h"
-#include "pages/modBoardSwitch.h"
-#include "shell/RunState.h"
-#include "shell/ShellView.h"
+#include "core/PanelContext.h"
+#include "kinvora/Kinvora.h"
+#include "core/ShellView.h"
 #include "shell/modNetBuild.h"
-
-NetListController gNetList;
-
-void ResetBoardCounters() { glBoardsRUNA = glBoardsDOMA = glBoardsKRO = glBoardsVAKT = glBoardsUnknow = 0; }
 
 void NetListController::bind(NetListView* view, ShellView* shell) {
     view_ = view;
@@ -28,16 +24,8 @@ void NetListController::setItems(std::vector<NetListItem> items) {
 
 void NetListController::clear() { setItems({}); }
 
-void CountBoardType(const QString& typeWord) {
-    if (typeWord == QLatin1String("RUNA")) ++glBoardsRUNA;
-    else if (typeWord == QLatin1String("DOMA")) ++glBoardsDOMA;
-    else if (typeWord == QLatin1String("KRO")) ++glBoardsKRO;
-    else if (typeWord == QLatin1String("VAKT")) ++glBoardsVAKT;
-    else ++glBoardsUnknow;
-}
-
 void NetListController::addItem(const QString& address, const QString& typeWord, const QString& text) {
-    CountBoardType(typeWord);
+    CountBoardType(ctx_.boardCounts, typeWord);
     items_.push_back({address, typeWord, BoardCategory(typeWord), text});
 }
 
@@ -52,12 +40,12 @@ void NetListController::showFound() {
 
 void NetListController::FillNetListRS232() {
     items_.clear();
-    ResetBoardCounters();
-    const int first = gNetRange.FirstAddress.isEmpty() ? 0 : gNetRange.FirstAddress.at(0).unicode();
-    const int end = gNetRange.LastAddress.isEmpty() ? first : gNetRange.LastAddress.at(0).unicode();
+    ctx_.boardCounts = BoardCounts{};
+    const int first = ctx_.netRange.FirstAddress.isEmpty() ? 0 : ctx_.netRange.FirstAddress.at(0).unicode();
+    const int end = ctx_.netRange.LastAddress.isEmpty() ? first : ctx_.netRange.LastAddress.at(0).unicode();
     for (int code = first; code < end; ++code) {
         const QString address(QChar(static_cast<char16_t>(code)));
-        const QString type = QString::fromStdString(gdicNetList.Item(address.toStdString()));
+        const QString type = QString::fromStdString(ctx_.dicNetList.Item(address.toStdString()));
         const BoardModel* model = Boards.Item(address);
         addItem(address, type, model ? model->BoardName() : QString());
     }
@@ -66,13 +54,13 @@ void NetListController::FillNetListRS232() {
 
 void NetListController::FillNetListRS485() {
     items_.clear();
-    ResetBoardCounters();
-    for (const auto& [key, type] : gdicNetList.entries()) {
+    ctx_.boardCounts = BoardCounts{};
+    for (const auto& [key, type] : ctx_.dicNetList.entries()) {
         const QString address = QString::fromStdString(key);
         addItem(address, QString::fromStdString(type), QStringLiteral("BOARD(") + address + QLatin1Char(')'));
     }
     showFound();
-    if (!gsMotSysFile.isEmpty()) WriteNetSections(gsMotSysFile, count());
+    if (!ctx_.sMotSysFile.isEmpty()) WriteNetSections(ctx_, ctx_.sMotSysFile, count());
 }
 
 void NetListController::setDescription(const QString& text) {
@@ -121,21 +109,21 @@ void NetListController::ShowSelectedItem() {
         p.centred = true;
         shell_->showProgress(p);
     }
-    LibObject().WaitEx(150);
+    ctx_.LibObject().WaitEx(150);
     if (shell_) {
         shell_->setBoardHeader(QLatin1Char(' ') + item.key, QLatin1Char(' ') + item.category,
                                QLatin1Char(' ') + item.text);
         shell_->showNoBoardPage();
     }
-    gbBoardReady = false;
-    PreviousBoard = SelectedBoard;
-    RequestedBoard.Mode = BoardModeOfType(item.typeWord);
-    RequestedBoard.Address = item.key;
-    gbBoardChange = true;
+    ctx_.bBoardReady = false;
+    ctx_.PreviousBoard = ctx_.SelectedBoard;
+    ctx_.RequestedBoard.Mode = BoardModeOfType(item.typeWord);
+    ctx_.RequestedBoard.Address = item.key;
+    ctx_.bBoardChange = true;
 }
 
 void NetListController::View() {
-    gsNetDescription = description_;
+    ctx_.sNetDescription = description_;
     ShowSelectedItem();
     if (view_) view_->hideWindow();
 }
@@ -157,8 +145,10 @@ void NetListController::TypedKey(const QString& character) {
 }
 
 void NetListController::PrepareShow() {
-    setDescription(gsNetDescription);
-    SelectItem(SelectedBoard.Address);
+    setDescription(ctx_.sNetDescription);
+    // The board in the header, which a loaded file leaves there while the
+    // selection of the run is cleared.
+    SelectItem(shell_ ? shell_->boardHeaderAddress() : ctx_.SelectedBoard.Address.trimmed());
 }
 
 QString NetListController::BoardNameFromInput(const QString& text) {
@@ -183,8 +173,8 @@ void NetListController::Rename() {
     if (!typed) return;
     item.text = BoardNameFromInput(*typed);
     view_->showItemText(index, item.text);
-    if (!gsMotSysFile.isEmpty())
-        WriteIniValue(gsMotSysFile, QStringLiteral("ADDRESS ") + item.key, QStringLiteral("NAME"), item.text);
+    if (!ctx_.sMotSysFile.isEmpty())
+        WriteIniValue(ctx_.sMotSysFile, QStringLiteral("ADDRESS ") + item.key, QStringLiteral("NAME"), item.text);
 }
 
 void NetListController::EditDescription() {
@@ -193,26 +183,24 @@ void NetListController::EditDescription() {
                                       QStringLiteral("Rename NET list description"), description_);
     if (!typed) return;
     setDescription(DescriptionFromInput(*typed));
-    gsNetDescription = description_;
-    if (!gsMotSysFile.isEmpty())
-        WriteIniValue(gsMotSysFile, QStringLiteral("MotionSystem"), QStringLiteral("Description"), description_);
+    ctx_.sNetDescription = description_;
+    if (!ctx_.sMotSysFile.isEmpty())
+        WriteIniValue(ctx_.sMotSysFile, QStringLiteral("MotionSystem"), QStringLiteral("Description"), description_);
 }
 
-namespace {
-QString initialFolder() {
-    return gsMotSysFile.isEmpty() ? QCoreApplication::applicationDirPath() : gsMotSysFile;
+QString NetListController::initialFolder() const {
+    return ctx_.sMotSysFile.isEmpty() ? QCoreApplication::applicationDirPath() : ctx_.sMotSysFile;
 }
-}  // namespace
 
 void NetListController::Save() {
     if (!view_) return;
     const auto path = view_->askSavePath(initialFolder());
     if (!path) return;
-    gsMotSysFile = *path;
+    ctx_.sMotSysFile = *path;
     setViewMode(NetViewMode::Details);
     try {
-        if (!SaveMotionSystem(gsMotSysFile, *this)) {
-            view_->warn(QStringLiteral("The file <") + gsMotSysFile +
+        if (!SaveMotionSystem(ctx_.sMotSysFile, *this)) {
+            view_->warn(QStringLiteral("The file <") + ctx_.sMotSysFile +
                         QStringLiteral("> could not be written; the previous file is unchanged."));
             return;
         }
@@ -220,26 +208,26 @@ void NetListController::Save() {
         view_->warn(QString::fromStdString(e.description()));
         return;
     }
-    setFile(gsMotSysFile);
+    setFile(ctx_.sMotSysFile);
     setViewMode(NetViewMode::LargeIcons);
 }
 
 void NetListController::Load() {
     if (!view_) return;
-    const QString previous = gsMotSysFile;
+    const QString previous = ctx_.sMotSysFile;
     const auto path = view_->askLoadPath(initialFolder());
     if (!path) return;
-    gsMotSysFile = *path;
+    ctx_.sMotSysFile = *path;
     setViewMode(NetViewMode::Details);
     try {
-        if (LoadMotionSystem(gsMotSysFile, *this, shell_)) setFile(gsMotSysFile);
-        else gsMotSysFile = previous;
+        if (LoadMotionSystem(ctx_.sMotSysFile, *this, shell_)) setFile(ctx_.sMotSysFile);
+        else ctx_.sMotSysFile = previous;
     } catch (const kinvora::Error& e) {
         view_->warn(QString::fromStdString(e.description()));
         return;
     }
     setViewMode(NetViewMode::LargeIcons);
-    if (shell_) shell_->setNetCaption(gsNetDescription);
+    if (shell_) shell_->setNetCaption(ctx_.sNetDescription);
 }
 
 void NetListController::OpenFolder() {

@@ -6,12 +6,16 @@
 
 #include <vector>
 
-#include "shell/NetListView.h"
+#include "core/NetListView.h"
 
+class PanelContext;
 class ShellView;
 
 class NetListController {
 public:
+    explicit NetListController(PanelContext& ctx) : ctx_(ctx) {}
+    // The run whose net the list shows.
+    PanelContext& context() const { return ctx_; }
     void bind(NetListView* view, ShellView* shell);
 
     const std::vector<NetListItem>& items() const { return items_; }
@@ -58,6 +62,7 @@ public:
     static QString DescriptionFromInput(const QString& text);
 
 private:
+    PanelContext& ctx_;
     NetListView* view_ = nullptr;
     ShellView* shell_ = nullptr;
     std::vector<NetListItem> items_;
@@ -68,12 +73,5 @@ private:
     void addItem(const QString& address, const QString& typeWord, const QString& text);
     void showFound();
     int selected() const;
+    QString initialFolder() const;
 };
-
-// The one NET list of the panel.
-extern NetListController gNetList;
-
-// The board counters back to 0, and one more board of a type word counted
-// (any word but the four models counts as unknown).
-void ResetBoardCounters();
-void CountBoardType(const QString& typeWord);

@@ -1,15 +1,8 @@
 #include "shell/modProcess.h"
 
-#include <QLabel>
-#include <QLineEdit>
-
-#include "shell/RunState.h"
-#include "shell/frmMain.h"
-#include "shell/modMsgBar.h"
-
-BoardHooks gBoardHooks;
-QPointer<QLabel> lblBoardAddress, lblBoardCategory, lblBoardName;
-QPointer<QLineEdit> txtCMDTx, txtCMDRx;
+#include "core/PanelContext.h"
+#include "kinvora/Error.h"
+#include "kinvora/Kinvora.h"
 
 namespace {
 
@@ -20,16 +13,16 @@ void call(const std::function<void(int16_t)>& f, int16_t code) {
     if (f) f(code);
 }
 
-void setResponse(const QString& text) {
-    if (txtCMDRx) txtCMDRx->setText(text);
+void setResponse(ProcessHost* host, const QString& text) {
+    if (host) host->showMiniTerminalAnswer(text);
 }
 
 // Sends the mini terminal's command to the board on screen: the first
 // character is the command, the rest (with every copy of that character made
 // a blank) its parameters.
-void SendMiniTerminalCommand() {
-    setResponse(QString());
-    const QString command = txtCMDTx ? txtCMDTx->text() : QString();
+void SendMiniTerminalCommand(PanelContext& ctx, ProcessHost* host) {
+    setResponse(host, QString());
+    const QString command = host ? host->miniTerminalCommand() : QString();
     if (command.isEmpty()) return;
     const QString id = command.left(1);
     QString params = command;
@@ -38,85 +31,81 @@ void SendMiniTerminalCommand() {
     std::string answer;
     int32_t result;
     try {
-        result = LibObject().SendCMDEx(SelectedBoard.Address.trimmed().toStdString(), id.toStdString(),
+        result = ctx.LibObject().SendCMDEx(ctx.SelectedBoard.Address.trimmed().toStdString(), id.toStdString(),
                                        params.toStdString(), answer, true, true, 3.0f);
     } catch (const kinvora::Error& e) {
         // A refused command (a control character in it) says why, not only its number.
-        setResponse(QStringLiteral("error n. ") + QString::number(e.number()));
-        SetMsgBar(QString::fromStdString(e.description()), QString(), true, true, TimeOfDaySeconds(), 5000);
+        setResponse(host, QStringLiteral("error n. ") + QString::number(e.number()));
+        ctx.msgBar.Notice(QString::fromStdString(e.description()));
         return;
     }
-    setResponse(result == 0 ? QString::fromStdString(answer) : QStringLiteral("error n. ") + QString::number(result));
+    setResponse(host, result == 0 ? QString::fromStdString(answer) : QStringLiteral("error n. ") + QString::number(result));
 }
 
-void StopAllBoards() {
+void StopAllBoards(PanelContext& ctx, ProcessHost* host) {
     std::string answer;
     try {
-        LibObject().SendCMDEx(std::string(), std::string(1, '\x1b'), std::string(), answer, true, false, 3.0f);
+        ctx.LibObject().SendCMDEx(std::string(), std::string(1, '\x1b'), std::string(), answer, true, false, 3.0f);
     } catch (const kinvora::Error&) {
         // The stop request ignores its result.
     }
-    setResponse(QString());
+    setResponse(host, QString());
 }
 
 }  // namespace
 
-void ProcessStep() {
-    switch (PendingAction) {
-        case kActionInitialize: {
-            frmMain* main = gMainForm;
-            const bool cancelled = main ? main->Processo_di_Inizializzazione() : true;
-            if (!cancelled && main && main->toolbarButton(ToolbarAction::NetList)->isEnabled())
-                main->Press_ToolbarAction(ToolbarAction::NetList);
-            PendingAction = 0;
+void ProcessStep(PanelContext& ctx, ProcessHost* host) {
+    switch (ctx.PendingAction) {
+        case kActionInitialize:
+            if (host) host->initializeAndShowNetList();
+            ctx.PendingAction = 0;
             break;
-        }
         case kActionMiniTerminalSend:
-            SendMiniTerminalCommand();
-            PendingAction = 0;
+            SendMiniTerminalCommand(ctx, host);
+            ctx.PendingAction = 0;
             break;
         case kActionStopAll:
-            StopAllBoards();
-            PendingAction = 0;
+            StopAllBoards(ctx, host);
+            ctx.PendingAction = 0;
             break;
         default:
             break;
     }
 
-    if (!gbNetReady) {
-        PendingAction = 0;
+    if (!ctx.bNetReady) {
+        ctx.PendingAction = 0;
         return;
     }
-    if (gbBoardChange) {
-        call(gBoardHooks.SwitchSelectedBoard);
-        PendingAction = 0;
-        gbBoardReady = true;
-        gbBoardChange = false;
+    if (ctx.bBoardChange) {
+        call(ctx.boardHooks.SwitchSelectedBoard);
+        ctx.PendingAction = 0;
+        ctx.bBoardReady = true;
+        ctx.bBoardChange = false;
     }
-    if (!gbBoardReady) {
-        PendingAction = 0;
+    if (!ctx.bBoardReady) {
+        ctx.PendingAction = 0;
         return;
     }
 
-    const int16_t action = PendingAction;
-    if (action >= 1 && action <= 49) call(gBoardHooks.ExecKROAction, action);
-    else if (action >= 50 && action <= 99) call(gBoardHooks.ExecVAKTAction, action);
-    else if (action >= 100 && action <= 149) call(gBoardHooks.ExecRUNAAction, action);
-    else if (action >= 150 && action <= 199) call(gBoardHooks.ExecDOMAAction, action);
-    PendingAction = 0;
+    const int16_t action = ctx.PendingAction;
+    if (action >= 1 && action <= 49) call(ctx.boardHooks.ExecKROAction, action);
+    else if (action >= 50 && action <= 99) call(ctx.boardHooks.ExecVAKTAction, action);
+    else if (action >= 100 && action <= 149) call(ctx.boardHooks.ExecRUNAAction, action);
+    else if (action >= 150 && action <= 199) call(ctx.boardHooks.ExecDOMAAction, action);
+    ctx.PendingAction = 0;
 
-    switch (SelectedBoard.Mode) {
-        case 1: call(gBoardHooks.PollKRO); break;
-        case 2: call(gBoardHooks.PollVAKT); break;
-        case 3: call(gBoardHooks.PollRUNA); break;
-        case 4: call(gBoardHooks.PollDOMA); break;
+    switch (ctx.SelectedBoard.Mode) {
+        case 1: call(ctx.boardHooks.PollKRO); break;
+        case 2: call(ctx.boardHooks.PollVAKT); break;
+        case 3: call(ctx.boardHooks.PollRUNA); break;
+        case 4: call(ctx.boardHooks.PollDOMA); break;
         default: break;
     }
 }
 
-bool StepHasWork() {
-    if (PendingAction != 0) return true;
-    if (!gbNetReady) return false;
-    if (gbBoardChange) return true;
-    return gbBoardReady && SelectedBoard.Mode >= 1 && SelectedBoard.Mode <= 4;
+bool StepHasWork(const PanelContext& ctx) {
+    if (ctx.PendingAction != 0) return true;
+    if (!ctx.bNetReady) return false;
+    if (ctx.bBoardChange) return true;
+    return ctx.bBoardReady && ctx.SelectedBoard.Mode >= 1 && ctx.SelectedBoard.Mode <= 4;
 }

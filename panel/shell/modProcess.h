@@ -2,29 +2,24 @@
 // One step of the panel's main loop: serves the pending-action word, switches
 // the board on screen when asked, runs the board actions and refreshes the
 // board on screen.
-#include <QPointer>
+#include <QString>
 
-#include <cstdint>
-#include <functional>
+class PanelContext;
 
-class QLabel;
-class QLineEdit;
-
-// What the step calls on the board pages; each page module fills in its own.
-// An empty entry does nothing.
-struct BoardHooks {
-    std::function<void()> SwitchSelectedBoard;
-    std::function<void(int16_t)> ExecKROAction, ExecVAKTAction, ExecRUNAAction, ExecDOMAAction;
-    std::function<void()> PollKRO, PollVAKT, PollRUNA, PollDOMA;
+// What the step asks of the main window.
+class ProcessHost {
+public:
+    virtual ~ProcessHost() = default;
+    // "Initialize", then the NET list shown when the net allows it.
+    virtual void initializeAndShowNetList() = 0;
+    // The mini terminal's command line, and the box its answer goes to.
+    virtual QString miniTerminalCommand() const = 0;
+    virtual void showMiniTerminalAnswer(const QString& text) = 0;
 };
-extern BoardHooks gBoardHooks;
 
-// Controls bound at start-up for the other modules.
-extern QPointer<QLabel> lblBoardAddress, lblBoardCategory, lblBoardName;
-extern QPointer<QLineEdit> txtCMDTx, txtCMDRx;
-
-void ProcessStep();
+// Without a host, "Initialize" does nothing and the mini terminal sends nothing.
+void ProcessStep(PanelContext& ctx, ProcessHost* host = nullptr);
 
 // True when the next step has something to do (a request, a pending board
 // switch or a board to refresh); otherwise the loop may sleep until an event.
-bool StepHasWork();
+bool StepHasWork(const PanelContext& ctx);

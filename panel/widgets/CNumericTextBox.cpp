@@ -9,11 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "shell/modMsgBar.h"
-
 namespace {
-
-constexpr float kMessageMs = 5000;
 
 // The locale parser also reads "inf" and "nan", which are no numbers an
 // operator means; a value too large for a double reads as infinite too.
@@ -32,13 +28,6 @@ QString exchangePointAndComma(QString text) {
     }
     return text;
 }
-
-void showMessage(const QString& message) {
-    SetMsgBar(message, QString(), true, true, TimeOfDaySeconds(), kMessageMs);
-}
-
-// Hides the bar: an accepted entry takes any earlier complaint away.
-void clearMessage() { SetMsgBar(QString(), QString(), false, false, 0, 0); }
 
 }  // namespace
 
@@ -142,22 +131,19 @@ void CNumericTextBox::setMaxText(const QString& text) {
 }
 
 bool CNumericTextBox::checkBound(const QString& text, bool isMin, double* value) {
-    QString message;
-    switch (CheckNumericText(text, m_decimalSeparator, m_commaNotAccepted, m_pointNotAccepted,
-                             false, value)) {
-    case eNumText_Ok:
-        if (isMin ? *value <= m_maxValue : *value >= m_minValue) {
-            clearMessage();
-            return true;
-        }
-        message = rangeMessage();
-        break;
-    case eNumText_Empty: message = m_msgEmpty; break;
-    case eNumText_NotNumeric: message = m_msgNotNumeric; break;
-    default: message = m_msgNotValid; break;
+    const int result = CheckNumericText(text, m_decimalSeparator, m_commaNotAccepted, m_pointNotAccepted, false, value);
+    if (result != eNumText_Ok) return refuse(refusalMessage(result));
+    if (!(isMin ? *value <= m_maxValue : *value >= m_minValue)) return refuse(rangeMessage());
+    emit messageChanged(QString());
+    return true;
+}
+
+QString CNumericTextBox::refusalMessage(int result) const {
+    switch (result) {
+    case eNumText_Empty: return m_msgEmpty;
+    case eNumText_NotNumeric: return m_msgNotNumeric;
+    default: return m_msgNotValid;
     }
-    report(message);
-    return false;
 }
 
 QString CNumericTextBox::rangeMessage() const {
@@ -167,9 +153,9 @@ QString CNumericTextBox::rangeMessage() const {
     return m;
 }
 
-void CNumericTextBox::report(const QString& message) {
-    if (message.isEmpty()) clearMessage();
-    else showMessage(message);
+bool CNumericTextBox::refuse(const QString& message) {
+    emit messageChanged(message);
+    return false;
 }
 
 bool CNumericTextBox::checkField() {
@@ -177,27 +163,17 @@ bool CNumericTextBox::checkField() {
     m_signNotAccepted = !m_minText.contains(u'-') && !m_maxText.contains(u'-');
     const QString text = m_field->text();
     double number = 0;
-    QString message;
-    switch (CheckNumericText(text, m_decimalSeparator, m_commaNotAccepted, m_pointNotAccepted,
-                             m_signNotAccepted, &number)) {
-    case eNumText_Ok:
-        // A bound of "-0" means "negative only": a plain 0 is outside it.
-        if (m_minValue <= number && number <= m_maxValue &&
-            !(text == QStringLiteral("0") && m_maxText == QStringLiteral("-0"))) {
-            m_curValue = number;
-            m_curText = text;
-            clearMessage();
-            RefreshControl();
-            return true;
-        }
-        message = rangeMessage();
-        break;
-    case eNumText_Empty: message = m_msgEmpty; break;
-    case eNumText_NotNumeric: message = m_msgNotNumeric; break;
-    default: message = m_msgNotValid; break;
-    }
-    report(message);
-    return false;
+    const int result =
+        CheckNumericText(text, m_decimalSeparator, m_commaNotAccepted, m_pointNotAccepted, m_signNotAccepted, &number);
+    if (result != eNumText_Ok) return refuse(refusalMessage(result));
+    // A bound of "-0" means "negative only": a plain 0 is outside it.
+    if (number < m_minValue || number > m_maxValue || (text == QStringLiteral("0") && m_maxText == QStringLiteral("-0")))
+        return refuse(rangeMessage());
+    m_curValue = number;
+    m_curText = text;
+    emit messageChanged(QString());
+    RefreshControl();
+    return true;
 }
 
 void CNumericTextBox::RefreshControl() {
@@ -287,4 +263,16 @@ bool CNumericTextBox::eventFilter(QObject* watched, QEvent* event) {
         return true;  // the field never saw itself lose the focus
     }
     return false;
+}
+
+void SetNumericRange(CNumericTextBox& box, const QString& minText, const QString& maxText, const QString& startText) {
+    // Widen first so that any order of the two bounds is accepted.
+    box.setMinText(QStringLiteral("-99999999"));
+    box.setMaxText(maxText);
+    box.setMinText(minText);
+    box.setText(startText);
+    box.setDecimalSeparator(1);
+    box.setCommaNotAccepted(true);
+    box.setPointNotAccepted(true);
+    box.RefreshControl();
 }

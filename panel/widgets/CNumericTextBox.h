@@ -1,7 +1,7 @@
 #pragma once
 // A validating numeric entry field: watches one QLineEdit, checks what the
 // operator typed when the field is left, keeps the last accepted value and
-// reports bad input on the main window's message bar. Leaving the field with
+// reports bad input for the main window's message bar. Leaving the field with
 // bad input is refused: the focus stays in the field with its text selected.
 #include <QObject>
 #include <QPointer>
@@ -66,6 +66,11 @@ public:
     // Rewrites the field from CurValue and sets its maximum length.
     void RefreshControl();
 
+signals:
+    // A complaint about the entry, for 5 s on the message bar; an empty text
+    // when an accepted entry takes any earlier complaint away.
+    void messageChanged(const QString& message);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -76,7 +81,10 @@ private:
     // Bound writes share one rule: the new bound must keep min <= max.
     bool checkBound(const QString& text, bool isMin, double* value);
     QString rangeMessage() const;
-    void report(const QString& message);
+    // The complaint for a CheckNumericText result other than eNumText_Ok.
+    QString refusalMessage(int result) const;
+    // Reports the complaint; false.
+    bool refuse(const QString& message);
     void refuseFocusChange(bool byMouse);
 
     QPointer<QLineEdit> m_field;
@@ -99,3 +107,7 @@ private:
     bool m_hasFocus = false;          // the field got the focus (its check may run on leaving)
     bool m_swallowNextPress = false;  // the click that tried to leave must not reach its target
 };
+
+// The panel's numeric fields: bounds and start text (the bounds taken in any
+// order), "." as the only decimal mark, and the field rewritten.
+void SetNumericRange(CNumericTextBox& box, const QString& minText, const QString& maxText, const QString& startText);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "GilPump.h"
@@ -120,6 +121,40 @@ auto waking(R (C::*f)(A...)) {
         return (self.*f)(std::forward<A>(a)...);
     };
 }
+
+// One output of a read method as Python sees it: a text from the line as
+// lineText, anything else as pybind11 casts it.
+inline py::object outValue(const std::string& text) { return lineText(text); }
+template <class T>
+py::object outValue(const T& value) {
+    return py::cast(value);
+}
+
+// Binds a read method whose outputs `Out...` come first (as references with
+// into, as pointers with through) and its inputs after them: the bound method
+// takes the inputs and returns type(result, outputs...). Outputs start at
+// `initial` (zero by default) and keep it when the board does not answer.
+template <class... Out>
+struct ReadOut {
+    template <class C, class R, class... In>
+    static auto into(py::handle type, R (C::*f)(Out&..., In...), std::tuple<Out...> initial = {}) {
+        return [type, f, initial](C& self, In... in) {
+            WakeOnExit wake;
+            std::tuple<Out...> out = initial;
+            const R result = std::apply([&](Out&... o) { return (self.*f)(o..., std::forward<In>(in)...); }, out);
+            return std::apply([&](const Out&... o) { return type(result, outValue(o)...); }, out);
+        };
+    }
+    template <class C, class R, class... In>
+    static auto through(py::handle type, R (C::*f)(Out*..., In...)) {
+        return [type, f](C& self, In... in) {
+            WakeOnExit wake;
+            std::tuple<Out...> out{};
+            const R result = std::apply([&](Out&... o) { return (self.*f)(&o..., std::forward<In>(in)...); }, out);
+            return std::apply([&](const Out&... o) { return type(result, outValue(o)...); }, out);
+        };
+    }
+};
 
 void bindKinvora(py::module_& m);
 void bindStepper(py::module_& m);

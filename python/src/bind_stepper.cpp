@@ -48,15 +48,8 @@ void bindStepper(py::module_& m) {
         .def(
             "GetBinaryString", [](CStepper& s, int16_t v) { return s.GetBinaryString(v); },
             py::arg("intDecimalValue"))
-        .def(
-            "GetPort",
-            [portType](CStepper& s, const std::string& a, int32_t type) {
-                WakeOnExit wake;
-                int16_t port = -1;
-                const auto result = s.GetPort(port, a, type);
-                return portType(result, port);
-            },
-            addr, board, returnsDoc(portType))
+        .def("GetPort", ReadOut<int16_t>::into(portType, &CStepper::GetPort, {int16_t(-1)}),
+             addr, board, returnsDoc(portType))
         .def("SetPort", waking(&CStepper::SetPort), addr, board, py::arg("intMaskPort") = 0,
              py::arg("intPortToSet") = 0)
         .def("GetBit", &CStepper::GetBit, py::arg("intPortStatus"), py::arg("intBit"))
@@ -64,15 +57,8 @@ void bindStepper(py::module_& m) {
             "SetBit", [](CStepper& s, int16_t status, int16_t bit, int16_t mask) { return s.SetBit(status, bit, mask); },
             py::arg("intBitStatus"), py::arg("intBit"), py::arg("intMaskPort") = 0,
             "The five port bits of intBitStatus with bit intBit set (intBitStatus not 0) or cleared.")
-        .def(
-            "MovementStates",
-            [moveType](CStepper& s, const std::string& a) {
-                WakeOnExit wake;
-                bool moving = false, trip = false, cw = false;
-                const auto result = s.MovementStates(moving, trip, cw, a);
-                return moveType(result, moving, trip, cw);
-            },
-            addr, returnsDoc(moveType))
+        .def("MovementStates", ReadOut<bool, bool, bool>::into(moveType, &CStepper::MovementStates),
+             addr, returnsDoc(moveType))
         .def("InvertTrip", waking(&CStepper::InvertTrip), addr, board)
         .def("SetJogSpeed", waking(&CStepper::SetJogSpeed), addr, board, py::arg("vSpeed") = 0)
         .def("SetSpeedDivisor", waking(&CStepper::SetSpeedDivisor), addr, board, py::arg("intFactor") = 1)
@@ -95,62 +81,23 @@ void bindStepper(py::module_& m) {
              py::arg("bNegativeSignForTheZero") = false)
         .def("SetSlewSpeed", waking(&CStepper::SetSlewSpeed), addr, board, py::arg("lngSpeed") = 18)
         .def("Wait", waking(&CStepper::Wait), addr, py::arg("lngTimeMillisec") = 0)
-        .def(
-            "QueryParameters",
-            [queryType](CStepper& s, const std::string& a) {
-                WakeOnExit wake;
-                std::string text;
-                const auto result = s.QueryParameters(text, a);
-                return queryType(result, lineText(text));
-            },
-            addr, returnsDoc(queryType))
-        .def(
-            "ReadPosition",
-            [positionType](CStepper& s, const std::string& a) {
-                WakeOnExit wake;
-                Variant position;
-                const auto result = s.ReadPosition(position, a);
-                return positionType(result, py::cast(position));
-            },
-            addr, returnsDoc(positionType))
-        .def(
-            "ReadLimitSwitch_for_KRO",
-            [kroSwitchType](CStepper& s, const std::string& a) {
-                WakeOnExit wake;
-                bool b[6] = {};
-                const auto result = s.ReadLimitSwitch_for_KRO(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5], a);
-                return kroSwitchType(result, b[0], b[1], b[2], b[3], b[4], b[5]);
-            },
-            addr, returnsDoc(kroSwitchType))
-        .def(
-            "ReadResolution_for_VAKT",
-            [resolutionType](CStepper& s, const std::string& a) {
-                WakeOnExit wake;
-                bool b[4] = {};
-                const auto result = s.ReadResolution_for_VAKT(&b[0], &b[1], &b[2], &b[3], a);
-                return resolutionType(result, b[0], b[1], b[2], b[3]);
-            },
-            addr, returnsDoc(resolutionType))
-        .def(
-            "ReadLimitSwitch_for_VAKT",
-            [vaktSwitchType](CStepper& s, const std::string& a) {
-                WakeOnExit wake;
-                bool b[4] = {};
-                const auto result = s.ReadLimitSwitch_for_VAKT(&b[0], &b[1], &b[2], &b[3], a);
-                return vaktSwitchType(result, b[0], b[1], b[2], b[3]);
-            },
-            addr, returnsDoc(vaktSwitchType))
+        .def("QueryParameters", ReadOut<std::string>::into(queryType, &CStepper::QueryParameters),
+             addr, returnsDoc(queryType))
+        .def("ReadPosition", ReadOut<Variant>::into(positionType, &CStepper::ReadPosition),
+             addr, returnsDoc(positionType))
+        .def("ReadLimitSwitch_for_KRO",
+             ReadOut<bool, bool, bool, bool, bool, bool>::through(kroSwitchType, &CStepper::ReadLimitSwitch_for_KRO),
+             addr, returnsDoc(kroSwitchType))
+        .def("ReadResolution_for_VAKT",
+             ReadOut<bool, bool, bool, bool>::through(resolutionType, &CStepper::ReadResolution_for_VAKT),
+             addr, returnsDoc(resolutionType))
+        .def("ReadLimitSwitch_for_VAKT",
+             ReadOut<bool, bool, bool, bool>::through(vaktSwitchType, &CStepper::ReadLimitSwitch_for_VAKT),
+             addr, returnsDoc(vaktSwitchType))
         .def("IndexPlus", waking(&CStepper::IndexPlus), addr, py::arg("vDistance") = 0)
         .def("IndexMinus", waking(&CStepper::IndexMinus), addr, py::arg("vDistance") = 0)
-        .def(
-            "ReadStatus",
-            [statusType](CStepper& s, const std::string& a) {
-                WakeOnExit wake;
-                bool b[4] = {};
-                const auto result = s.ReadStatus(&b[0], &b[1], &b[2], &b[3], a);
-                return statusType(result, b[0], b[1], b[2], b[3]);
-            },
-            addr, returnsDoc(statusType));
+        .def("ReadStatus", ReadOut<bool, bool, bool, bool>::through(statusType, &CStepper::ReadStatus),
+             addr, returnsDoc(statusType));
 }
 
 }  // namespace vukkinvora

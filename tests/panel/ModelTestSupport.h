@@ -23,14 +23,14 @@
 #include "models/COutChannel.h"
 #include "models/IOBoardView.h"
 #include "models/ModelValues.h"
-#include "models/PageViews.h"
+#include "PanelRun.h"
 #include "models/SettingsTable.h"
 #include "models/StepperView.h"
 #include "models/modMacro.h"
-#include "shell/RunState.h"
+#include "widgets/FocusKeys.h"
 
-// A simulated chain (boards get A, B, C... in order) with gStepper and
-// gIOController of the panel talking to it.
+// A simulated chain (boards get A, B, C... in order) with the command objects
+// of the panel's run talking to it.
 class SimNet {
 public:
     explicit SimNet(const std::string& boards) : server_(kinvora::test::startSim(kinvora::test::chain(boards))) {
@@ -41,8 +41,8 @@ public:
         open();
     }
     ~SimNet() {
-        gStepper.reset();
-        gIOController.reset();
+        ctx().Stepper.reset();
+        ctx().IOController.reset();
         lib_.reset();
         server_.reset();
     }
@@ -58,8 +58,8 @@ private:
         lib_ = std::make_unique<kinvora::Kinvora>();
         lib_->setCOMPort(1);
         lib_->setCOMPortOpen(true);
-        gStepper = lib_->Stepper();
-        gIOController = lib_->IOController();
+        ctx().Stepper = lib_->Stepper();
+        ctx().IOController = lib_->IOController();
     }
 
     std::unique_ptr<kinvora::sim::Server> server_;
@@ -85,9 +85,9 @@ inline QStringList settingValues(const models::SettingsTable& table) {
 // A current motion-system file in a temporary folder.
 class TempMotSys {
 public:
-    TempMotSys() { gsMotSysFile = dir_.filePath(QStringLiteral("net.motsys")); }
-    ~TempMotSys() { gsMotSysFile.clear(); }
-    QString path() const { return gsMotSysFile; }
+    TempMotSys() { ctx().sMotSysFile = dir_.filePath(QStringLiteral("net.motsys")); }
+    ~TempMotSys() { ctx().sMotSysFile.clear(); }
+    QString path() const { return ctx().sMotSysFile; }
 
 private:
     QTemporaryDir dir_;
@@ -162,6 +162,26 @@ public:
     void setLampColour(V::Lamp l, int i, uint32_t colour) override { lamps[{int(l), i}] = colour; }
     void setLabelText(V::Label l, int i, const QString& t) override { labels[{int(l), i}] = t; }
 
+    QString listText(V::List l, int i) const override { return at(lists, l).itemText(i); }
+    void setListItems(V::List l, const QStringList& items) override {
+        QComboBox& c = lists[l];
+        c.clear();
+        c.addItems(items);
+        c.setCurrentIndex(0);
+    }
+    // A typed text is taken when it is a number within the box's range.
+    bool takeTypedText(V::Box b) override {
+        FakeBox& box = boxes[b];
+        const auto n = kinvora::parseNumber(box.text.toStdString());
+        const auto range = ranges.find(b);
+        const bool ok = n && (range == ranges.end() || (range->second.first <= *n && *n <= range->second.second));
+        if (ok) box.value = *n;
+        return ok;
+    }
+    void selectBoxText(V::Box b) override { selected << b; }
+    void setTripEntryEnabled(bool on) override { tripEntryEnabled = on; }
+    void setPortSwitchText(int i, const QString& t) override { portText[i] = t; }
+
     // Refills the resolution list as the VAKT page does for a drive type.
     void fillResolutionList(int gulType) {
         QComboBox& c = lists[V::MpResolution];
@@ -183,6 +203,10 @@ public:
     std::array<bool, 5> portVisible{};
     std::map<std::pair<int, int>, uint32_t> lamps;
     std::map<std::pair<int, int>, QString> labels;
+    std::map<int, std::pair<double, double>> ranges;  // a box's accepted range, when the test gives one
+    QList<int> selected;                              // boxes whose text was selected, in order
+    bool tripEntryEnabled = true;
+    std::array<QString, 5> portText;
     QStringList changes;  // change reactions raised, e.g. "list 2", "port 3"
     int comboSignals = 0;
     std::function<void(const QString&)> onChange;

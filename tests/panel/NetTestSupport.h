@@ -68,15 +68,18 @@ public slots:
 class Panel {
 public:
     Panel() {
-        main_ = std::make_unique<frmMain>();
-        BindBoardPages(*main_);
+        main_ = std::make_unique<frmMain>(ctx());
+        pages_ = std::make_unique<BoardPages>(ctx(), *main_);
         main_->show();
     }
     ~Panel() {
+        pages_.reset();
         main_.reset();
-        if (LibObject().COMPortOpen()) LibObject().setCOMPortOpen(false);
+        if (ctx().LibObject().COMPortOpen()) ctx().LibObject().setCOMPortOpen(false);
     }
     frmMain& main() { return *main_; }
+    NetListController& list() { return main_->netList(); }
+    BoardPages& pages() { return *pages_; }
     FolderRequests folders;
     frmBoardNETList& netList() { return *main_->netListWindow(); }
 
@@ -84,22 +87,23 @@ public:
     void initialize(int mode, const QString& first = "A") {
         answerConnection(mode, first);
         main_->toolbarButton(ToolbarAction::Initialize)->trigger();
-        ProcessStep();
+        ProcessStep(ctx(), main_.get());
     }
     // Opens the board with this address from the list, and runs the switch.
     void open(const QString& address) {
-        gNetList.SelectItem(address);
-        gNetList.View();
-        ProcessStep();
+        main_->netList().SelectItem(address);
+        main_->netList().View();
+        ProcessStep(ctx(), main_.get());
     }
     QStringList keys() const {
         QStringList k;
-        for (const NetListItem& i : gNetList.items()) k << i.key;
+        for (const NetListItem& i : main_->netList().items()) k << i.key;
         return k;
     }
 
 private:
     std::unique_ptr<frmMain> main_;
+    std::unique_ptr<BoardPages> pages_;
 };
 
 }  // namespace nettest

@@ -19,9 +19,8 @@
 #include "SimOnCom1.h"
 #include "kinvora/SerialDevices.h"
 #include "shell/QtEventPump.h"
-#include "shell/RunState.h"
+#include "PanelRun.h"
 #include "shell/Settings.h"
-#include "shell/modMsgBar.h"
 
 namespace shelltest {
 
@@ -30,8 +29,7 @@ namespace shelltest {
 class RunScope {
 public:
     RunScope() {
-        ResetRunState();
-        gMsgBar = MsgBarInfo{};
+        ctx().ResetRunState();
         SetSettingsFile(dir_.filePath(QStringLiteral("settings.ini")));
         // The port mapping files of this run alone.
         kinvora::SetPortMapFiles({dir_.filePath(QStringLiteral("etc-ports.conf")).toStdString(),

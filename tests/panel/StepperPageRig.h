@@ -10,8 +10,10 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "models/Boards.h"
@@ -19,9 +21,8 @@
 #include "models/CVAKT.h"
 #include "pages/BoardPages.h"
 #include "pages/modBoardSwitch.h"
-#include "shell/RunState.h"
+#include "PanelRun.h"
 #include "shell/frmMain.h"
-#include "shell/modMsgBar.h"
 #include "shell/modProcess.h"
 #include "widgets/CLampShape.h"
 
@@ -32,46 +33,47 @@ public:
     explicit Rig(const QString& address) : Rig(address, shelltest::startSimOnCom1("KRO,VAKT")) {}
     // Over a net the test built (a KRO at A and a VAKT at B, in that order).
     Rig(const QString& address, std::unique_ptr<kinvora::sim::Server> server) : sim(std::move(server)) {
-        main = std::make_unique<frmMain>();
-        BindBoardPages(*main);
-        LibObject().setCOMPort(1);
-        LibObject().setCOMPortOpen(true);
+        main = std::make_unique<frmMain>(ctx());
+        pages = std::make_unique<BoardPages>(ctx(), *main);
+        ctx().LibObject().setCOMPort(1);
+        ctx().LibObject().setCOMPortOpen(true);
         const char* types[] = {"KRO", "VAKT"};
         for (int i = 0; i < 2; ++i) {
             const QString a(QChar('A' + i));
-            auto m = CreateBoardModel(types[i]);
+            auto m = CreateBoardModel(types[i], ctx());
             m->setBoardAddress(a);
             Boards.Add(a, std::move(m));
-            gdicNetList.Add(a.toStdString(), types[i]);
+            ctx().dicNetList.Add(a.toStdString(), types[i]);
         }
-        gbNetReady = true;
+        ctx().bNetReady = true;
         main->show();
         QApplication::setActiveWindow(main.get());
         if (!QTest::qWaitForWindowActive(main.get())) qWarning("the main window did not become active");
         show(address);
     }
     ~Rig() {
-        gbMovPress = false;
-        PendingAction = 0;
+        ctx().bMovPress = false;
+        ctx().PendingAction = 0;
         Boards.RemoveAll();
         try {
-            LibObject().setCOMPortOpen(false);
+            ctx().LibObject().setCOMPortOpen(false);
         } catch (...) {
         }
+        pages.reset();
         main.reset();
     }
 
     // The board at `address` on screen, as after a choice in the NET list.
     void show(const QString& address) {
         BoardModel* m = Boards.Item(address);
-        RequestedBoard = {BoardModeOfType(m->BoardType()), address};
-        gbBoardChange = true;
-        ProcessStep();
+        ctx().RequestedBoard = {BoardModeOfType(m->BoardType()), address};
+        ctx().bBoardChange = true;
+        ProcessStep(ctx(), main.get());
         main->findChild<QLabel*>("lblBoardAddress")->setText(QStringLiteral(" ") + address);
         takeWire();
     }
-    QString kind() const { return SelectedBoard.Mode == 1 ? QStringLiteral("KRO") : QStringLiteral("VAKT"); }
-    QWidget* page() const { return main->page(SelectedBoard.Mode == 1 ? 6 : 5); }
+    QString kind() const { return ctx().SelectedBoard.Mode == 1 ? QStringLiteral("KRO") : QStringLiteral("VAKT"); }
+    QWidget* page() const { return main->page(ctx().SelectedBoard.Mode == 1 ? 6 : 5); }
 
     // Controls of the page on screen by name without the kind: w<QLineEdit>("txt", "McGoto").
     template <class T>
@@ -101,18 +103,51 @@ public:
     // One step of the main loop; what it wrote on the line.
     std::string stepWire() {
         takeWire();
-        ProcessStep();
+        ProcessStep(ctx(), main.get());
         return takeWire();
     }
     // The frames of one poll of the board on screen.
     std::string pollFrames() { return stepWire(); }
-    void post(int16_t code) { PendingAction = code; }
+    void post(int16_t code) { ctx().PendingAction = code; }
     // A control line for the simulator.
     std::string control(const std::string& line) { return sim->control(line); }
 
     shelltest::RunScope scope;
     std::unique_ptr<kinvora::sim::Server> sim;
     std::unique_ptr<frmMain> main;
+    std::unique_ptr<BoardPages> pages;
 };
+
+// One row of a gesture table: what the operator does on the page on screen,
+// the code it queues, the frames the next step sends before its poll, and
+// what the page then shows.
+struct GestureCase {
+    const char* name;
+    std::function<void(Rig&)> gesture;
+    int16_t code;
+    std::string frames;
+    std::function<void(Rig&)> check;
+};
+
+// Each case on a fresh rig with the board at `address` on screen, whose poll
+// sends `poll`. False at the first case that fails, named in the log.
+inline bool runGestureCases(const QString& address, const std::string& poll, const std::vector<GestureCase>& cases) {
+    for (const GestureCase& c : cases) {
+        Rig rig(address);
+        c.gesture(rig);
+        [&] {
+            QVERIFY2(ctx().PendingAction == c.code, c.name);
+            const std::string wire = rig.stepWire();
+            QVERIFY2(wire == c.frames + poll, (std::string(c.name) + ": " + wire).c_str());
+            QCOMPARE(ctx().PendingAction, int16_t(0));
+            c.check(rig);
+        }();
+        if (QTest::currentTestFailed()) {
+            qWarning("case: %s", c.name);
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace stepperpages

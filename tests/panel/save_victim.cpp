@@ -10,9 +10,9 @@
 #include <cstdio>
 
 #include "ListedNet.h"
-#include "config/modFileMotSys.h"
+#include "shell/modFileMotSys.h"
 #include "models/Boards.h"
-#include "shell/RunState.h"
+#include "PanelRun.h"
 #include "shell/Settings.h"
 #include "shell/modNetBuild.h"
 #include "shell/modNetList.h"
@@ -22,7 +22,7 @@ namespace {
 // A full RS485 net, as in the configuration benchmark.
 void buildNet() {
     kinvora::test::ListNet(kinvora::test::EveryAddress(u'`', true));
-    giConnectionMode = 1;
+    ctx().iConnectionMode = 1;
 }
 
 }  // namespace
@@ -44,13 +44,13 @@ int main(int argc, char** argv) {
             terminal.move(50 * v, 60 * v);
             StorePositions({{"Main", &main}, {"NetList", &netList}, {"MiniTerminal", &terminal}});
         } else {
-            gsNetDescription = QStringLiteral("version %1").arg(v);
-            SaveMotionSystem(gsMotSysFile, gNetList);
+            ctx().sNetDescription = QStringLiteral("version %1").arg(v);
+            SaveMotionSystem(ctx().sMotSysFile, kinvora::test::NetListOfRun());
         }
     };
     if (!settings) {
         buildNet();
-        gsMotSysFile = file;
+        ctx().sMotSysFile = file;
     }
     for (int v : {1, 2}) {
         saveVersion(v);

@@ -7,7 +7,7 @@
 
 #include "NetTestSupport.h"
 #include "config/IniFile.h"
-#include "config/modFileMotSys.h"
+#include "shell/modFileMotSys.h"
 #include "models/Boards.h"
 
 using namespace shelltest;
@@ -64,21 +64,21 @@ private slots:
 
     void saveWritesTheWholeFileOnceThenLoadBringsItBack() {
         panel->initialize(0, "A");
-        gsNetDescription = "cell 4";
-        gNetList.setDescription(gsNetDescription);
-        gNetList.SelectItem("A");
+        ctx().sNetDescription = "cell 4";
+        panel->list().setDescription(ctx().sNetDescription);
+        panel->list().SelectItem("A");
         onModal<QDialog>([](QDialog* d) {
             child<QPlainTextEdit>(d, "txtInputText")->setPlainText("X axis");
             child<QPushButton>(d, "cmdOK")->click();
         });
-        gNetList.Rename();
+        panel->list().Rename();
 
         const long before = IniFileReplacements();
         clickSave(file);
         QCOMPARE(IniFileReplacements() - before, 1L);
-        QCOMPARE(gsMotSysFile, file);
+        QCOMPARE(ctx().sMotSysFile, file);
         QCOMPARE(child<QLabel>(&panel->netList(), "lblMotSysFileName")->text(), QString("cell.motsys"));
-        QCOMPARE(gNetList.viewMode(), NetViewMode::LargeIcons);
+        QCOMPARE(panel->list().viewMode(), NetViewMode::LargeIcons);
         QCOMPARE(headers(file), QStringList({"[MotionSystem]", "[NETList]", "[ADDRESS A]", "[ADDRESS B]", "[ADDRESS C]"}));
         QCOMPARE(sectionKeys(file, "MotionSystem"),
                  QStringList({"Description", "Connection", "Total_Boards", "Boards_RUNA", "Boards_DOMA", "Boards_KRO",
@@ -100,23 +100,23 @@ private slots:
             child<QPlainTextEdit>(d, "txtInputText")->setPlainText("renamed");
             child<QPushButton>(d, "cmdOK")->click();
         });
-        gsMotSysFile.clear();
-        gNetList.Rename();
+        ctx().sMotSysFile.clear();
+        panel->list().Rename();
         panel->open("A");
-        QCOMPARE(SelectedBoard.Mode, 1);
+        QCOMPARE(ctx().SelectedBoard.Mode, 1);
         clickLoad(file);
-        QCOMPARE(gsMotSysFile, file);
-        QCOMPARE(gNetList.items()[0].text, QString("X axis"));
+        QCOMPARE(ctx().sMotSysFile, file);
+        QCOMPARE(panel->list().items()[0].text, QString("X axis"));
         QCOMPARE(Boards.Item("A")->BoardName(), QString("X axis"));
-        QCOMPARE(gsNetDescription, QString("cell 4"));
-        QCOMPARE(SelectedBoard.Mode, 0);  // the selection is cleared
+        QCOMPARE(ctx().sNetDescription, QString("cell 4"));
+        QCOMPARE(ctx().SelectedBoard.Mode, 0);  // the selection is cleared
         QCOMPARE(panel->main().pages()->currentIndex(), 0);
         QVERIFY(panel->main().windowTitle().endsWith(" - cell 4"));
         const long beforeSwitch = IniFileReplacements();
         panel->open("A");  // the model loaded from the file goes to the board
         QVERIFY(IniFileReplacements() >= beforeSwitch);
         std::string answer;
-        QCOMPARE(LibObject().SendCMDEx("A", "X", "", answer), 0);
+        QCOMPARE(ctx().LibObject().SendCMDEx("A", "X", "", answer), 0);
         QCOMPARE(QString::fromStdString(answer).split(' ').value(2), QString("4321"));
     }
 
@@ -148,32 +148,32 @@ private slots:
                 if (e.section('=', 0, 0) != key) WriteIniValue(other, section, e.section('=', 0, 0), e.section('=', 1));
         }
         clickLoad(other);
-        QCOMPARE(gsMotSysFile, file);  // the previous file stays current
-        QCOMPARE(gMsgBar.MsgLine1, QString("The file <other.motsys>,"));
-        QCOMPARE(gMsgBar.MsgLine2, QString("it contains a structure of incompatible net with the motion system found."));
-        QVERIFY(gMsgBar.MsgTimed);
+        QCOMPARE(ctx().sMotSysFile, file);  // the previous file stays current
+        QCOMPARE(ctx().msgBar.MsgLine1, QString("The file <other.motsys>,"));
+        QCOMPARE(ctx().msgBar.MsgLine2, QString("it contains a structure of incompatible net with the motion system found."));
+        QVERIFY(ctx().msgBar.MsgTimed);
     }
 
     void loadWithoutNetOrFile() {
         panel->initialize(0, "A");
         clickSave(file);
         const QString missing = run->folder() + "/missing.motsys";
-        QVERIFY(!LoadMotionSystem(missing, gNetList, &panel->main()));
-        QCOMPARE(gMsgBar.MsgLine1, "File <" + missing + "> not found");
-        gdicNetList.RemoveAll();
-        QVERIFY(!LoadMotionSystem(file, gNetList, &panel->main()));
-        QCOMPARE(gMsgBar.MsgLine1, QString("Initialize the system."));
-        QCOMPARE(gMsgBar.MsgLine2, QString());
+        QVERIFY(!LoadMotionSystem(missing, panel->list(), &panel->main()));
+        QCOMPARE(ctx().msgBar.MsgLine1, "File <" + missing + "> not found");
+        ctx().dicNetList.RemoveAll();
+        QVERIFY(!LoadMotionSystem(file, panel->list(), &panel->main()));
+        QCOMPARE(ctx().msgBar.MsgLine1, QString("Initialize the system."));
+        QCOMPARE(ctx().msgBar.MsgLine2, QString());
     }
 
     void nomachineBecomesDateAndTime() {
         panel->initialize(0, "A");
-        gsNetDescription = "NOMACHINE";
+        ctx().sNetDescription = "NOMACHINE";
         clickSave(file);
         const QRegularExpression stamp("^\\(\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\)$");
-        QVERIFY2(stamp.match(gsNetDescription).hasMatch(), qPrintable(gsNetDescription));
-        QCOMPARE(ReadIniValue(file, "MotionSystem", "Description", ""), gsNetDescription);
-        QCOMPARE(child<QLabel>(&panel->netList(), "lblBoardNetDescription")->text(), gsNetDescription);
+        QVERIFY2(stamp.match(ctx().sNetDescription).hasMatch(), qPrintable(ctx().sNetDescription));
+        QCOMPARE(ReadIniValue(file, "MotionSystem", "Description", ""), ctx().sNetDescription);
+        QCOMPARE(child<QLabel>(&panel->netList(), "lblBoardNetDescription")->text(), ctx().sNetDescription);
     }
 
     void aSaveThatCannotWriteIsReported() {
@@ -204,7 +204,7 @@ private slots:
         panel->open("A");
         WriteIniValue(file, "ADDRESS A", "SlewSpeed", "999");  // stale value in the file
         panel->open("B");
-        QCOMPARE(SelectedBoard.Address, QString("B"));
+        QCOMPARE(ctx().SelectedBoard.Address, QString("B"));
         QCOMPARE(panel->main().pages()->currentIndex(), 3);
         QVERIFY(ReadIniValue(file, "ADDRESS A", "SlewSpeed", "") != QString("999"));
     }
@@ -216,11 +216,11 @@ private slots:
         panel = std::make_unique<Panel>();
         file = run->folder() + "/case.motsys";
         panel->initialize(1);
-        QCOMPARE(gNetList.count(), 2);
+        QCOMPARE(panel->list().count(), 2);
         clickSave(file);
-        QVERIFY2(gMsgBar.MsgLine1.contains("a"), qPrintable(gMsgBar.MsgLine1));
-        QVERIFY2(gMsgBar.MsgLine2.contains("cannot be told apart"), qPrintable(gMsgBar.MsgLine2));
-        QVERIFY(gMsgBar.MsgActive);
+        QVERIFY2(ctx().msgBar.MsgLine1.contains("a"), qPrintable(ctx().msgBar.MsgLine1));
+        QVERIFY2(ctx().msgBar.MsgLine2.contains("cannot be told apart"), qPrintable(ctx().msgBar.MsgLine2));
+        QVERIFY(ctx().msgBar.MsgActive);
     }
 };
 

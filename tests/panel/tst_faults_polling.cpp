@@ -32,7 +32,7 @@ StepCost timedStep() {
     QElapsedTimer t;
     t.start();
     const double cpu = cpuSeconds();
-    ProcessStep();
+    ProcessStep(ctx());
     return {t.elapsed() / 1000.0, cpuSeconds() - cpu};
 }
 
@@ -69,16 +69,16 @@ class TestFaultsWhilePolling : public QObject {
         panel = std::make_unique<Panel>();
         panel->initialize(0, "A");
         panel->open(onRUNA ? "B" : "A");
-        QCOMPARE(SelectedBoard.Mode, onRUNA ? 3 : 1);
-        QCOMPARE(gStepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 5000), 0);
+        QCOMPARE(ctx().SelectedBoard.Mode, onRUNA ? 3 : 1);
+        QCOMPARE(ctx().Stepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 5000), 0);
         timedStep();
     }
 
 private slots:
     void cleanup() {
-        if (gStepper) {
+        if (ctx().Stepper) {
             try {
-                gStepper->AxisStop("A");
+                ctx().Stepper->AxisStop("A");
             } catch (...) {
             }
         }
@@ -135,7 +135,7 @@ private slots:
         startMoving();
         QCOMPARE(sim->control("fault hangup 0"), std::string());
         timedStep();
-        QTRY_VERIFY_WITH_TIMEOUT(!LibObject().COMPortOpen() || (timedStep(), !LibObject().COMPortOpen()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ctx().LibObject().COMPortOpen() || (timedStep(), !ctx().LibObject().COMPortOpen()), 5000);
         const StepCost cost = timedStep();  // polls on a vanished port fail at once
         QVERIFY2(cost.wall < 1.0, qPrintable(QString::number(cost.wall)));
         QVERIFY(panel->main().isEnabled());
@@ -143,10 +143,10 @@ private slots:
         // The adapter is plugged in again: a new line on the same port number.
         sim = kinvora::test::startSim(kinvora::test::chain("KRO,RUNA"));
         panel->initialize(0, "A");
-        QVERIFY(gbNetReady);
+        QVERIFY(ctx().bNetReady);
         QCOMPARE(panel->keys(), QStringList({"A", "B"}));
         panel->open("A");
-        QCOMPARE(gStepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 5000), 0);
+        QCOMPARE(ctx().Stepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 5000), 0);
         timedStep();
         const QString p = position();
         QTest::qWait(150);

@@ -36,8 +36,8 @@ class IOModelsTest : public QObject {
 
 private slots:
     void init() {
-        BindRUNAView(nullptr);
-        BindDOMAView(nullptr);
+        ctx().views.RUNA = nullptr;
+        ctx().views.DOMA = nullptr;
     }
     void initBoardFrames();
     void initPropertiesKeepsChannels();
@@ -59,8 +59,8 @@ private slots:
 void IOModelsTest::initBoardFrames() {
     SimNet net("RUNA,DOMA");
     FakeRUNAPage runaPage;
-    BindRUNAView(&runaPage);
-    CRUNA runa;
+    ctx().views.RUNA = &runaPage;
+    CRUNA runa(ctx());
     runa.setBoardAddress("A");
     runa.setMaskOutput(7);
     runaPage.lcdClears = 0;
@@ -71,7 +71,7 @@ void IOModelsTest::initBoardFrames() {
     runa.Properties_to_Board();
     QCOMPARE(net.wire(), std::string());
 
-    CDOMA doma;  // no page bound: the display text is the blank grid
+    CDOMA doma(ctx());  // no page bound: the display text is the blank grid
     doma.setBoardAddress("B");
     doma.InitBoard();
     QCOMPARE(net.wire(), std::string("BO 0\nBL \n"));
@@ -81,7 +81,7 @@ void IOModelsTest::initBoardFrames() {
 }
 
 void IOModelsTest::initPropertiesKeepsChannels() {
-    CRUNA m;
+    CRUNA m(ctx());
     m.SingleChannels(2)->fromFileValue("3,1,20,30,5");
     m.setInputName(1, "start");
     m.setKeyboardBuffer("12");
@@ -94,8 +94,8 @@ void IOModelsTest::initPropertiesKeepsChannels() {
 }
 
 void IOModelsTest::singleChannelsByIndex() {
-    CRUNA runa;
-    CDOMA doma;
+    CRUNA runa(ctx());
+    CDOMA doma(ctx());
     QVERIFY(runa.SingleChannels(0) && runa.SingleChannels(7));
     QVERIFY(runa.SingleChannels(0) != runa.SingleChannels(7));
     QVERIFY(!runa.SingleChannels(8) && !runa.SingleChannels(-1));
@@ -113,12 +113,12 @@ void IOModelsTest::runaReadBack() {
     QCOMPARE(net.control("analog A 1 255"), std::string());
     QCOMPARE(net.control("encoder A -300"), std::string());
     QCOMPARE(net.control("key A 34"), std::string());
-    gIOController->SetOutput("A", 129);
+    ctx().IOController->SetOutput("A", 129);
     net.wire();
 
     FakeRUNAPage page;
-    BindRUNAView(&page);
-    CRUNA m;
+    ctx().views.RUNA = &page;
+    CRUNA m(ctx());
     m.setBoardAddress("A");
     m.setKeyboardBuffer("12");
     m.setDisplayText(lines({"Line one", "two", "", "four"}));
@@ -151,7 +151,7 @@ void IOModelsTest::runaReadBack() {
 
 void IOModelsTest::domaReadBackWritesTwoLines() {
     SimNet net("DOMA");
-    CDOMA m;
+    CDOMA m(ctx());
     m.setBoardAddress("A");
     m.setDisplayText(lines({"Hello", "DOMA"}));
     m.Board_to_PropertiesAndGUIStatus();
@@ -168,7 +168,7 @@ void IOModelsTest::readBackFailuresChangeNothing() {
     SimNet net("RUNA");
     QCOMPARE(net.control("inputs A 3"), std::string());
     QCOMPARE(net.control("key A 8"), std::string());
-    CRUNA m;
+    CRUNA m(ctx());
     m.setBoardAddress("A");
     m.setKeyboardBuffer("1");
     QCOMPARE(net.control("fault no-echo on"), std::string());
@@ -184,8 +184,8 @@ void IOModelsTest::readBackFailuresChangeNothing() {
 
 void IOModelsTest::runaPageRoundTrip() {
     FakeRUNAPage page;
-    BindRUNAView(&page);
-    CRUNA m;
+    ctx().views.RUNA = &page;
+    CRUNA m(ctx());
     for (int n = 1; n <= 8; ++n) {
         m.setInputName(n, QStringLiteral("in %1").arg(n));
         m.setMaskOutputName(n, QStringLiteral("out %1").arg(n));
@@ -221,7 +221,7 @@ void IOModelsTest::runaPageRoundTrip() {
     QCOMPARE(page.lcdText(), m.DisplayText());
     QCOMPARE(page.labelText(V::Label::AnalogInputValue, 0), QString("0.00"));
 
-    CRUNA back;
+    CRUNA back(ctx());
     back.GUI_to_Properties();
     QCOMPARE(settingValues(back.settings()), settingValues(m.settings()));
 
@@ -250,8 +250,8 @@ void IOModelsTest::backlightOptions() {
     const Case cases[] = {{0, 40, 0, 0}, {1, 40, 1, 255}, {2, 40, 2, 40}, {-1, 40, 2, 9}};
     for (const Case& c : cases) {
         FakeRUNAPage page;
-        BindRUNAView(&page);
-        CRUNA m;
+        ctx().views.RUNA = &page;
+        CRUNA m(ctx());
         m.setBacklightMode(2);
         m.setBacklightTime(9);
         m.Properties_to_GUI(true, true);
@@ -264,8 +264,8 @@ void IOModelsTest::backlightOptions() {
     }
     // A saved mode outside 0..2 selects no option and leaves the slider.
     FakeRUNAPage page;
-    BindRUNAView(&page);
-    CRUNA m;
+    ctx().views.RUNA = &page;
+    CRUNA m(ctx());
     m.setBacklightMode(5);
     m.setBacklightTime(12);
     page.setSliderValue(V::Slider::Backlight, 3);
@@ -276,8 +276,8 @@ void IOModelsTest::backlightOptions() {
 
 void IOModelsTest::domaLampsAndChannelTable() {
     FakeDOMAPage page;
-    BindDOMAView(&page);
-    CDOMA m;
+    ctx().views.DOMA = &page;
+    CDOMA m(ctx());
     m.SingleChannels(3)->fromFileValue("1,1,5,6,7");
     m.Properties_to_GUI(true, true);
     QCOMPARE(page.table[3].PulsesCount, int16_t(7));
@@ -296,7 +296,7 @@ void IOModelsTest::domaLampsAndChannelTable() {
 
 void IOModelsTest::fileRoundTripInKeyOrder() {
     TempMotSys file;
-    CRUNA m;
+    CRUNA m(ctx());
     m.setBoardAddress("A");
     m.setInputName(1, "first");
     m.setMaskOutputName(8, "last");
@@ -316,13 +316,13 @@ void IOModelsTest::fileRoundTripInKeyOrder() {
     QCOMPARE(ReadIniValue(file.path(), "ADDRESS A", "InputName1", "x"), QString());
     QCOMPARE(ReadIniValue(file.path(), "ADDRESS A", "SingleChannel0", ""), QString("0,0,1,1,0"));
 
-    CRUNA back;
+    CRUNA back(ctx());
     back.setBoardAddress("A");
     back.FileINI_to_Properties();
     m.setMaskOutput(0);  // not kept in the file
     QCOMPARE(settingValues(back.settings()), settingValues(m.settings()));
 
-    CDOMA doma;
+    CDOMA doma(ctx());
     doma.setBoardAddress("B");
     doma.setMaskOutputName(4, "four");
     doma.Properties_to_FileINI();
@@ -335,13 +335,13 @@ void IOModelsTest::fileRoundTripInKeyOrder() {
 
 void IOModelsTest::domaReadsOnlyItsKeysOfARunaSection() {
     TempMotSys file;
-    CRUNA runa;
+    CRUNA runa(ctx());
     runa.setBoardAddress("A");
     for (int n = 1; n <= 8; ++n) runa.setInputName(n, QStringLiteral("n%1").arg(n));
     for (int i = 0; i < 8; ++i) runa.SingleChannels(i)->setChPulsesT1(10 + i);
     runa.setBacklightMode(1);
     runa.Properties_to_FileINI();
-    CDOMA doma;
+    CDOMA doma(ctx());
     doma.setBoardAddress("A");
     doma.FileINI_to_Properties();
     QCOMPARE(doma.InputName(4), QString("n4"));
@@ -355,7 +355,7 @@ void IOModelsTest::channelKeysThroughTheFile() {
     WriteIniValue(file.path(), "ADDRESS A", "SingleChannel5", "");
     WriteIniValue(file.path(), "ADDRESS A", "SingleChannel0", "7,0,1,1,0");
     WriteIniValue(file.path(), "ADDRESS A", "EncoderPosition", "");
-    CRUNA m;
+    CRUNA m(ctx());
     m.setBoardAddress("A");
     m.SingleChannels(0)->setChAction(2);
     m.SingleChannels(5)->fromFileValue("3,1,9,9,9");
@@ -376,12 +376,12 @@ void IOModelsTest::channelKeysThroughTheFile() {
 }
 
 void IOModelsTest::noCurrentFileWritesNothing() {
-    gsMotSysFile.clear();
+    ctx().sMotSysFile.clear();
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    CRUNA runa;
-    CDOMA doma;
+    CRUNA runa(ctx());
+    CDOMA doma(ctx());
     runa.setBoardAddress("A");
     doma.setBoardAddress("B");
     runa.setInputName(1, "x");

@@ -71,8 +71,8 @@ class StepperModelsTest : public QObject {
 
 private slots:
     void init() {
-        BindKROView(nullptr);
-        BindVAKTView(nullptr);
+        ctx().views.KRO = nullptr;
+        ctx().views.VAKT = nullptr;
     }
     void kroInitBoardSendsDefaultsAndOrigin();
     void kroPropertiesToBoardFrames();
@@ -99,7 +99,7 @@ private slots:
 
 void StepperModelsTest::kroInitBoardSendsDefaultsAndOrigin() {
     SimNet net("KRO");
-    CKRO m;
+    CKRO m(ctx());
     m.setBoardAddress("A");
     m.setSlewSpeed(9000);  // InitBoard starts from the defaults
     m.InitBoard();
@@ -142,9 +142,9 @@ void StepperModelsTest::kroPropertiesToBoardFrames() {
     };
     SimNet net("KRO");
     for (const Case& c : cases) {
-        gStepper->SetPort("A", 0, 0, 1);  // port 1 on, for the masked case
+        ctx().Stepper->SetPort("A", 0, 0, 1);  // port 1 on, for the masked case
         net.wire();
-        CKRO m;
+        CKRO m(ctx());
         m.setBoardAddress("A");
         c.set(m);
         m.Properties_to_Board();
@@ -155,7 +155,7 @@ void StepperModelsTest::kroPropertiesToBoardFrames() {
 void StepperModelsTest::kroSpeedBeyondTheBoardReachesTheCaller() {
     // A file may hold speeds no 16-bit number holds; they reach the library's range check.
     SimNet net("KRO");
-    CKRO m;
+    CKRO m(ctx());
     m.setBoardAddress("A");
     m.setStartSpeed(40000);
     QCOMPARE(errorNumber([&] { m.Properties_to_Board(); }), kinvora::kErrorBase + 3);
@@ -167,7 +167,7 @@ void StepperModelsTest::kroSpeedBeyondTheBoardReachesTheCaller() {
 
 void StepperModelsTest::kroReadBackFromTheBoard() {
     SimNet net("KRO");
-    kinvora::CStepper& lib = *gStepper;
+    kinvora::CStepper& lib = *ctx().Stepper;
     lib.SetRampSlope("A", 12);
     lib.SetStartSpeed("A", 0, 300);
     lib.SetSlewSpeed("A", 0, 5000);
@@ -177,8 +177,8 @@ void StepperModelsTest::kroReadBackFromTheBoard() {
     QCOMPARE(net.control("place A -1500"), std::string());
 
     FakeKROPage page;
-    BindKROView(&page);
-    CKRO m;
+    ctx().views.KRO = &page;
+    CKRO m(ctx());
     m.setBoardAddress(" ");  // the read-backs pass the address trimmed...
     m.setBoardAddress("A");
     m.Board_to_PropertiesAndGUIStatus();
@@ -223,8 +223,8 @@ void StepperModelsTest::kroReadBackOfScriptedAnswers() {
     for (const Case& c : cases) {
         SimNet net(scriptedNet({{'X', c.answer}, {'A', "224"}, {'^', "17"}, {']', "75"}, {'Z', "-7"}}));
         FakeKROPage page;
-        BindKROView(&page);
-        CKRO m;
+        ctx().views.KRO = &page;
+        CKRO m(ctx());
         m.setBoardAddress("A");
         m.Board_to_PropertiesAndGUIStatus();
         QCOMPARE(m.AccRampSlope(), c.slope);
@@ -248,7 +248,7 @@ void StepperModelsTest::kroReadBackOfScriptedAnswers() {
     }
     // A parameter field that is no number reaches the caller and changes nothing.
     SimNet net(scriptedNet({{'X', "12 abc 5000 1"}}));
-    CKRO m;
+    CKRO m(ctx());
     m.setBoardAddress("A");
     QCOMPARE(errorNumber([&] { m.Board_to_PropertiesAndGUIStatus(); }), kinvora::kTypeMismatch);
     QCOMPARE(m.StartSpeed(), 400.0);
@@ -257,21 +257,21 @@ void StepperModelsTest::kroReadBackOfScriptedAnswers() {
 
 void StepperModelsTest::readBackFailuresChangeNothing() {
     SimNet net("KRO,VAKT");
-    gStepper->SetPort("A", 0, 0, 5);
-    gStepper->SetRampSlope("A", 12);
+    ctx().Stepper->SetPort("A", 0, 0, 5);
+    ctx().Stepper->SetRampSlope("A", 12);
     QCOMPARE(net.control("fault no-echo on"), std::string());
     FakeKROPage kroPage;
     FakeVAKTPage vaktPage;
-    BindKROView(&kroPage);
-    BindVAKTView(&vaktPage);
-    CKRO kro;
+    ctx().views.KRO = &kroPage;
+    ctx().views.VAKT = &vaktPage;
+    CKRO kro(ctx());
     kro.setBoardAddress("A");
     kro.setIOPort(3);
     kro.setResolution(2);
     const QStringList kroBefore = settingValues(kro.settings());
     kro.Board_to_PropertiesAndGUIStatus();
     QCOMPARE(settingValues(kro.settings()), kroBefore);
-    CVAKT vakt;
+    CVAKT vakt(ctx());
     vakt.setBoardAddress("B");
     const QStringList vaktBefore = settingValues(vakt.settings());
     vakt.Board_to_PropertiesAndGUIStatus();
@@ -286,8 +286,8 @@ void StepperModelsTest::readBackFailuresChangeNothing() {
 
 void StepperModelsTest::kroPageRoundTrip() {
     FakeKROPage page;
-    BindKROView(&page);
-    CKRO m;
+    ctx().views.KRO = &page;
+    CKRO m(ctx());
     m.setJogSpeed(7);
     m.setStartSpeed(600);
     m.setSlewSpeed(4819);
@@ -339,7 +339,7 @@ void StepperModelsTest::kroPageRoundTrip() {
     QCOMPARE(page.label(V::RPMCalculate, 1), QString("722.8"));
 
     // The switches were all shown and clear, so they keep that: the ports read back as 0.
-    CKRO back;
+    CKRO back(ctx());
     back.GUI_to_Properties();
     m.setIOPort(0);
     QCOMPARE(settingValues(back.settings()), settingValues(m.settings()));
@@ -353,8 +353,8 @@ void StepperModelsTest::kroPageRoundTrip() {
 
 void StepperModelsTest::kroPortSwitchRule() {
     FakeKROPage page;
-    BindKROView(&page);
-    CKRO m;
+    ctx().views.KRO = &page;
+    CKRO m(ctx());
     page.portVisible = {false, false, false, true, false};
     page.portTicked = {false, true, false, true, false};
     m.setMaskIOPort(5);   // ports 1 and 3 masked
@@ -396,26 +396,26 @@ void StepperModelsTest::entryControlsChangeInPageOrder() {
         {"KRO, ports last",
          [] {
              FakeKROPage page;
-             BindKROView(&page);
+             ctx().views.KRO = &page;
              page.portVisible.fill(false);
-             CKRO m;
+             CKRO m(ctx());
              m.setEnablePolarity(true);
              m.setLimitSwitchPolarity(true);
              m.setIOPort(1);
              m.Properties_to_GUI(true, false);
-             BindKROView(nullptr);
+             ctx().views.KRO = nullptr;
              return page.changes;
          },
          hardwareOrder + QStringList{"port 0"}},
         {"VAKT",
          [] {
              FakeVAKTPage page;
-             BindVAKTView(&page);
-             CVAKT m;
+             ctx().views.VAKT = &page;
+             CVAKT m(ctx());
              m.setEnablePolarity(true);
              m.setLimitSwitchPolarity(true);
              m.Properties_to_GUI(true, false);
-             BindVAKTView(nullptr);
+             ctx().views.VAKT = nullptr;
              return page.changes;
          },
          hardwareOrder},
@@ -425,11 +425,11 @@ void StepperModelsTest::entryControlsChangeInPageOrder() {
 
 void StepperModelsTest::kroListsWithoutEntry() {
     FakeKROPage page;
-    BindKROView(&page);
+    ctx().views.KRO = &page;
     TempMotSys file;
     WriteIniValue(file.path(), "ADDRESS A", "Resolution", "3");
     WriteIniValue(file.path(), "ADDRESS A", "MotorType", "300");
-    CKRO m;
+    CKRO m(ctx());
     m.setBoardAddress("A");
     m.FileINI_to_Properties();
     QCOMPARE(m.Resolution(), int16_t(3));
@@ -442,7 +442,7 @@ void StepperModelsTest::kroListsWithoutEntry() {
 
 void StepperModelsTest::vaktInitBoardSendsDefaults() {
     SimNet net("VAKT");
-    CVAKT m;
+    CVAKT m(ctx());
     m.setBoardAddress("A");
     m.InitBoard();
     // GUL-A after the defaults: board type 1, resolution index 0 sent as the half step.
@@ -473,7 +473,7 @@ void StepperModelsTest::vaktPropertiesToBoardFrames() {
     SimNet net("VAKT");
     for (const Case& c : cases) {
         net.wire();
-        CVAKT m;
+        CVAKT m(ctx());
         m.setBoardAddress("A");
         c.set(m);
         m.Properties_to_Board();
@@ -483,7 +483,7 @@ void StepperModelsTest::vaktPropertiesToBoardFrames() {
     TempMotSys file;
     WriteIniValue(file.path(), "ADDRESS A", "OnGULType", "1");
     WriteIniValue(file.path(), "ADDRESS A", "Resolution", "5");
-    CVAKT m;
+    CVAKT m(ctx());
     m.setBoardAddress("A");
     m.FileINI_to_Properties();
     QCOMPARE(errorNumber([&] { m.Properties_to_Board(); }), kinvora::kErrorBase + 3);
@@ -491,11 +491,11 @@ void StepperModelsTest::vaktPropertiesToBoardFrames() {
 
 void StepperModelsTest::vaktReadBack() {
     SimNet net("VAKT");
-    gStepper->SetStepResolution("A", 1, 6);  // selector 5: bits 0 and 2
-    gStepper->SetPort("A", 1, 0, 1);
+    ctx().Stepper->SetStepResolution("A", 1, 6);  // selector 5: bits 0 and 2
+    ctx().Stepper->SetPort("A", 1, 0, 1);
     FakeVAKTPage page;
-    BindVAKTView(&page);
-    CVAKT m;
+    ctx().views.VAKT = &page;
+    CVAKT m(ctx());
     m.setBoardAddress("A");
     m.Board_to_PropertiesAndGUIStatus();
     QCOMPARE(m.Resolution(), int16_t(5));
@@ -505,7 +505,7 @@ void StepperModelsTest::vaktReadBack() {
     QVERIFY(page.changes.contains("port 0"));  // the switch's own reaction runs
     QCOMPARE(m.StartSpeed(), 801.0);
     QCOMPARE(page.label(V::CurrentPos, 2), QString("+"));
-    gStepper->SetPort("A", 1, 0, 0);
+    ctx().Stepper->SetPort("A", 1, 0, 0);
     m.Board_to_PropertiesAndGUIStatus();
     QCOMPARE(page.lamp(V::LEDPort, 0), kColourDarkRed);
     QCOMPARE(page.portTicked[0], false);
@@ -513,10 +513,10 @@ void StepperModelsTest::vaktReadBack() {
 
 void StepperModelsTest::vaktDriveTypeListAndChangeFlag() {
     FakeVAKTPage page;
-    BindVAKTView(&page);
+    ctx().views.VAKT = &page;
     page.setListIndex(V::MpOnGULType, 0);
     page.fillResolutionList(0);
-    CVAKT m;
+    CVAKT m(ctx());
     QCOMPARE(m.OnGULTypeChangeEnabled(), false);
     m.setOnGULType(1);
     m.setResolution(2);
@@ -534,11 +534,11 @@ void StepperModelsTest::vaktDriveTypeListAndChangeFlag() {
     QCOMPARE(m.OnGULTypeChangeEnabled(), true);
     {
         // Filling the page turns the flag on even while no page is bound.
-        BindVAKTView(nullptr);
-        CVAKT unshown;
+        ctx().views.VAKT = nullptr;
+        CVAKT unshown(ctx());
         unshown.Properties_to_GUI(false, false);
         QCOMPARE(unshown.OnGULTypeChangeEnabled(), true);
-        BindVAKTView(&page);
+        ctx().views.VAKT = &page;
     }
     // An operator's choice now reaches the model.
     m.setOnGULType(1);
@@ -561,8 +561,8 @@ void StepperModelsTest::vaktDriveTypeListAndChangeFlag() {
 
 void StepperModelsTest::vaktPolarityOptions() {
     FakeVAKTPage page;
-    BindVAKTView(&page);
-    CVAKT m;
+    ctx().views.VAKT = &page;
+    CVAKT m(ctx());
     page.setOptionSelected(V::EnablePolarity, 1, true);
     page.setOptionSelected(V::LimitSwitchPolarity, 0, true);
     m.setEnablePolarity(false);
@@ -593,8 +593,8 @@ void StepperModelsTest::vaktPolarityOptions() {
 
 void StepperModelsTest::vaktPageRoundTrip() {
     FakeVAKTPage page;
-    BindVAKTView(&page);
-    CVAKT m;
+    ctx().views.VAKT = &page;
+    CVAKT m(ctx());
     playGULReaction(page, m);
     m.setOnGULType(1);
     m.setStartSpeed(900);
@@ -625,7 +625,7 @@ void StepperModelsTest::vaktPageRoundTrip() {
     QCOMPARE(page.isChecked(V::AutoPowerDown), true);
     QVERIFY(page.changes.filter("port").isEmpty());  // the port switch is not touched
 
-    CVAKT back;
+    CVAKT back(ctx());
     back.GUI_to_Properties();
     back.setIOPort(1);  // the port is not read from the page
     QCOMPARE(settingValues(back.settings()), settingValues(m.settings()));
@@ -633,7 +633,7 @@ void StepperModelsTest::vaktPageRoundTrip() {
 
 void StepperModelsTest::fileRoundTripInKeyOrder() {
     TempMotSys file;
-    CKRO kro;
+    CKRO kro(ctx());
     kro.setBoardAddress("A");
     kro.setJogSpeed(3);
     kro.setStartSpeed(600);
@@ -654,13 +654,13 @@ void StepperModelsTest::fileRoundTripInKeyOrder() {
                                 "EnablePolarity", "AutoPowerDown", "LimitSwitchPolarity", "MaskIOPort"}));
     QCOMPARE(ReadIniValue(file.path(), "ADDRESS A", "SlewSpeed", ""), QString("4819"));
     QCOMPARE(ReadIniValue(file.path(), "ADDRESS A", "TripPointOFF", ""), QString("0"));
-    CKRO kroBack;
+    CKRO kroBack(ctx());
     kroBack.setBoardAddress("A");
     kroBack.FileINI_to_Properties();
     kro.setIOPort(0);  // not kept in the file
     QCOMPARE(settingValues(kroBack.settings()), settingValues(kro.settings()));
 
-    CVAKT vakt;
+    CVAKT vakt(ctx());
     vakt.setBoardAddress("B");
     vakt.setOnGULType(1);
     vakt.setManualSpeed(1234);
@@ -674,7 +674,7 @@ void StepperModelsTest::fileRoundTripInKeyOrder() {
                                 "IndexPlus", "IndexMinus", "ConstantSpeed", "ConstantSpeedDirectionCW",
                                 "FindHomeDirectionCW", "SetOrigin", "ManualSpeed", "EnablePolarity",
                                 "AutoPowerDown", "LimitSwitchPolarity"}));
-    CVAKT vaktBack;
+    CVAKT vaktBack(ctx());
     vaktBack.setBoardAddress("B");
     vaktBack.FileINI_to_Properties();
     QCOMPARE(settingValues(vaktBack.settings()), settingValues(vakt.settings()));
@@ -707,7 +707,7 @@ void StepperModelsTest::fileMissingAndEmptyKeys() {
         TempMotSys file;
         WriteIniValue(file.path(), "ADDRESS A", "TYPE", "KRO");
         for (const auto& [k, v] : c.entries) WriteIniValue(file.path(), "ADDRESS A", k, v);
-        CKRO m;
+        CKRO m(ctx());
         m.setBoardAddress("A");
         m.setStartSpeed(1);  // every key is read, a missing one as its default
         m.FileINI_to_Properties();
@@ -715,7 +715,7 @@ void StepperModelsTest::fileMissingAndEmptyKeys() {
     }
     // A board without a section reads every default.
     TempMotSys file;
-    CVAKT fresh, m;
+    CVAKT fresh(ctx()), m(ctx());
     m.setBoardAddress("C");
     m.setSlewSpeed(77);
     m.FileINI_to_Properties();
@@ -724,7 +724,7 @@ void StepperModelsTest::fileMissingAndEmptyKeys() {
 
 void StepperModelsTest::fileBadValuesReachTheCaller() {
     TempMotSys file;
-    CKRO m;
+    CKRO m(ctx());
     m.setBoardAddress("A");
     WriteIniValue(file.path(), "ADDRESS A", "HomingSpeed", "fast");
     QCOMPARE(errorNumber([&] { m.FileINI_to_Properties(); }), kinvora::kTypeMismatch);
@@ -733,19 +733,19 @@ void StepperModelsTest::fileBadValuesReachTheCaller() {
     QCOMPARE(errorNumber([&] { m.FileINI_to_Properties(); }), kinvora::kOverflow);
     // Texts of the page that are no numbers, too.
     FakeKROPage page;
-    BindKROView(&page);
+    ctx().views.KRO = &page;
     m.Properties_to_GUI(true, true);
     page.setBoxText(V::MpSlewSpeed1, "");
     QCOMPARE(errorNumber([&] { m.GUI_to_Properties(); }), kinvora::kTypeMismatch);
 }
 
 void StepperModelsTest::noCurrentFileWritesNothing() {
-    gsMotSysFile.clear();
+    ctx().sMotSysFile.clear();
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    CKRO kro;
-    CVAKT vakt;
+    CKRO kro(ctx());
+    CVAKT vakt(ctx());
     kro.setBoardAddress("A");
     vakt.setBoardAddress("B");
     kro.Properties_to_FileINI();
@@ -789,15 +789,15 @@ void StepperModelsTest::setterRules() {
          [](const CKRO&, const CVAKT& v) { return v.MotorType() == 12; }},
     };
     for (const Case& c : cases) {
-        CKRO k;
-        CVAKT v;
+        CKRO k(ctx());
+        CVAKT v(ctx());
         c.act(k, v);
         QVERIFY2(c.check(k, v), c.what);
     }
     // A drive type outside 0 and 1 (from a file) leaves the resolution unchecked.
     TempMotSys file;
     WriteIniValue(file.path(), "ADDRESS A", "OnGULType", "4");
-    CVAKT v;
+    CVAKT v(ctx());
     v.setBoardAddress("A");
     v.FileINI_to_Properties();
     v.setResolution(99);

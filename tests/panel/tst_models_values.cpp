@@ -203,7 +203,7 @@ void ModelValuesTest::numberConversions() {
 }
 
 void ModelValuesTest::commonAddressAndName() {
-    CKRO m;
+    CKRO m(ctx());
     QCOMPARE(m.BoardAddress(), QString());
     m.setBoardAddress("AB");
     QCOMPARE(m.BoardAddress(), QString("A"));
@@ -220,10 +220,10 @@ void ModelValuesTest::commonAddressAndName() {
 
 void ModelValuesTest::initPropertiesKeepsAddressAndName() {
     std::vector<std::unique_ptr<BoardModel>> all;
-    all.push_back(std::make_unique<CKRO>());
-    all.push_back(std::make_unique<CVAKT>());
-    all.push_back(std::make_unique<CRUNA>());
-    all.push_back(std::make_unique<CDOMA>());
+    all.push_back(std::make_unique<CKRO>(ctx()));
+    all.push_back(std::make_unique<CVAKT>(ctx()));
+    all.push_back(std::make_unique<CRUNA>(ctx()));
+    all.push_back(std::make_unique<CDOMA>(ctx()));
     for (auto& m : all) {
         m->setBoardAddress("c");
         m->setBoardName("named");
@@ -237,9 +237,9 @@ void ModelValuesTest::initPropertiesKeepsAddressAndName() {
 
 void ModelValuesTest::boardsKeyedByExactAddressInOrder() {
     BoardCollection boards;
-    QVERIFY(boards.Add("A", CreateBoardModel("KRO")));
-    QVERIFY(boards.Add("a", CreateBoardModel("RUNA")));
-    QVERIFY(!boards.Add("A", CreateBoardModel("DOMA")));  // already there
+    QVERIFY(boards.Add("A", CreateBoardModel("KRO", ctx())));
+    QVERIFY(boards.Add("a", CreateBoardModel("RUNA", ctx())));
+    QVERIFY(!boards.Add("A", CreateBoardModel("DOMA", ctx())));  // already there
     QVERIFY(!boards.Add("B", nullptr));
     QCOMPARE(boards.Count(), 2);
     QCOMPARE(boards.KeyAt(1), QString("a"));
@@ -256,12 +256,12 @@ void ModelValuesTest::boardModelForTypeWord() {
         {"KRO", "KRO"}, {"VAKT", "VAKT"}, {"RUNA", "RUNA"}, {"DOMA", "DOMA"}, {"", "(unknow)"}, {"(unknow)", "(unknow)"},
     };
     for (const auto& [word, type] : cases) {
-        auto m = CreateBoardModel(word);
+        auto m = CreateBoardModel(word, ctx());
         QVERIFY2(m, word);
         QCOMPARE(m->BoardType(), QString(type));
     }
-    QVERIFY(CreateBoardModel("kro") == nullptr);
-    QVERIFY(CreateBoardModel("XYZ") == nullptr);
+    QVERIFY(CreateBoardModel("kro", ctx()) == nullptr);
+    QVERIFY(CreateBoardModel("XYZ", ctx()) == nullptr);
 }
 
 void ModelValuesTest::unknownBoardDoesNothing() {
@@ -270,9 +270,9 @@ void ModelValuesTest::unknownBoardDoesNothing() {
     WriteIniValue(file.path(), "ADDRESS A", "CATEGORY", "(unknow)");
     WriteIniValue(file.path(), "ADDRESS A", "NAME", "spare");
     const QString before = ReadIniSection(file.path(), "ADDRESS A");
-    gStepper.reset();  // no library at all: nothing may reach for it
-    gIOController.reset();
-    CUnknowBOARD m;
+    ctx().Stepper.reset();  // no library at all: nothing may reach for it
+    ctx().IOController.reset();
+    CUnknowBOARD m(ctx());
     QCOMPARE(m.BoardType(), QString("(unknow)"));
     QCOMPARE(m.AlreadyUsed(), false);
     m.setBoardAddress("A");

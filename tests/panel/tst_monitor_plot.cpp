@@ -75,11 +75,11 @@ private slots:
 
     void windowDrawsTheFeedAndExports() {
         shelltest::RunScope run;
-        auto plot = std::make_unique<frmPlot>();
-        plot->plot("A", frmPlot::Kind::Stepper);
-        QVERIFY(ActivePlotFeed() == &plot->feed());
+        auto plot = std::make_unique<frmPlot>(ctx().activePlot);
+        plot->plot("A", PlotKind::Stepper);
+        QVERIFY(ctx().activePlot == &plot->feed());
         for (int i = 0; i < 5; ++i) {
-            ActivePlotFeed()->add("A", S::Position, i * 100);
+            ctx().activePlot->add("A", S::Position, i * 100);
             QTest::qWait(120);
         }
         plot->redraw();
@@ -93,7 +93,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readLine().startsWith("t_s,position_steps,speed_pps"));
         plot->close();
-        QVERIFY(ActivePlotFeed() == nullptr);  // closed: the polls feed nothing
+        QVERIFY(ctx().activePlot == nullptr);  // closed: the polls feed nothing
     }
 
     void stepperPlotFedByThePolls() {
@@ -104,10 +104,10 @@ private slots:
         frmPlot* plot = rig.main->plotWindow();
         QVERIFY(plot->isVisible());
         QCOMPARE(plot->feed().board(), QString("A"));
-        QCOMPARE(gStepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 2000), 0);
+        QCOMPARE(ctx().Stepper->MoveAtConstantSpeed("A", kinvora::eBoard_KRO, 2000), 0);
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 1500) ProcessStep();  // the polls, back to back
+        while (t.elapsed() < 1500) ProcessStep(ctx(), rig.main.get());  // the polls, back to back
         const auto& positions = plot->feed().samples(S::Position);
         QVERIFY(positions.size() > 10);
         QVERIFY(positions.back().value > positions.front().value);
@@ -123,7 +123,7 @@ private slots:
         QVERIFY2(median > 1500 && median < 2500, qPrintable(QString::number(median)));
         plot->redraw();
         plot->grab().save("/work/shots/plot_stepper.png");
-        gStepper->AxisStop("A");
+        ctx().Stepper->AxisStop("A");
         plot->close();
     }
 
@@ -133,15 +133,15 @@ private slots:
         nettest::Panel panel;
         panel.initialize(0, "A");
         panel.open("A");
-        QCOMPARE(SelectedBoard.Mode, 3);
+        QCOMPARE(ctx().SelectedBoard.Mode, 3);
         shelltest::child<QPushButton>(&panel.main(), "cmdRUNA_Plot")->click();
         frmPlot* plot = panel.main().plotWindow();
         QCOMPARE(plot->feed().board(), QString("A"));
         QCOMPARE(sim->control("analog A 0 200"), std::string());
         QCOMPARE(sim->control("analog A 1 17"), std::string());
-        ProcessStep();
+        ProcessStep(ctx(), &panel.main());
         QCOMPARE(sim->control("encoder A 40"), std::string());
-        ProcessStep();
+        ProcessStep(ctx(), &panel.main());
         QCOMPARE(plot->feed().samples(S::Analog0).back().value, 200.0);
         QCOMPARE(plot->feed().samples(S::Analog1).back().value, 17.0);
         QCOMPARE(plot->feed().samples(S::Encoder).back().value, 40.0);

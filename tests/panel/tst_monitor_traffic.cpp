@@ -67,18 +67,18 @@ private slots:
     void windowOnASimulatedNet() {
         auto sim = kinvora::test::startSim(kinvora::test::chain("KRO,RUNA"));
         RunScope run;
-        frmMain main;
+        frmMain main(ctx());
         main.show();
-        LibObject().setCOMPort(1);
-        LibObject().setCOMPortOpen(true);
+        ctx().LibObject().setCOMPort(1);
+        ctx().LibObject().setCOMPortOpen(true);
         std::string answer;
 
         QTest::keyClick(&main, Qt::Key_F9);
         frmTrafficMonitor* monitor = main.trafficMonitor();
         QVERIFY(monitor->isVisible());
         QVERIFY(monitor->listening());
-        QCOMPARE(LibObject().SendCMDEx("A", "X", "", answer), 0);
-        QCOMPARE(LibObject().SendCMDEx("B", "M", "", answer), 0);
+        QCOMPARE(ctx().LibObject().SendCMDEx("A", "X", "", answer), 0);
+        QCOMPARE(ctx().LibObject().SendCMDEx("B", "M", "", answer), 0);
         QCOMPARE(monitor->log().size(), std::size_t(0));  // held for the next batch
         monitor->flushPending();
         QCOMPARE(monitor->log().size(), std::size_t(2));
@@ -107,10 +107,10 @@ private slots:
         QCOMPARE(monitor->log().size(), std::size_t(0));
         monitor->close();
         QVERIFY(!monitor->listening());
-        QCOMPARE(LibObject().SendCMDEx("A", "X", "", answer), 0);
+        QCOMPARE(ctx().LibObject().SendCMDEx("A", "X", "", answer), 0);
         monitor->flushPending();
         QCOMPARE(monitor->log().size(), std::size_t(0));  // closed: nothing is listened to
-        LibObject().setCOMPortOpen(false);
+        ctx().LibObject().setCOMPortOpen(false);
     }
 };
 

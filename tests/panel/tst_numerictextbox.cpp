@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "shell/modMsgBar.h"
+#include "PanelRun.h"
+#include "pages/NumericFields.h"
 #include "widgets/CNumericTextBox.h"
 
 namespace {
@@ -36,7 +37,7 @@ void setRange(CNumericTextBox& box, const QString& min, const QString& max) {
     QCOMPARE(box.MaxText(), max);
 }
 
-void putMessage(const QString& text) { SetMsgBar(text, QString(), true, false, 0, 0); }
+void putMessage(const QString& text) { ctx().msgBar.SetMsgBar(text, QString(), true, false, 0, 0); }
 
 }  // namespace
 
@@ -76,10 +77,10 @@ private slots:
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        box = new CNumericTextBox(form);
-        box->setHookControl(field);
+        // The box's complaints reach the message bar as the pages wire them.
+        box = AttachNumericBox(field, form, ctx().msgBar);
         putMessage(QString());
-        SetMsgBar(QString(), QString(), false, false, 0, 0);
+        ctx().msgBar.SetMsgBar(QString(), QString(), false, false, 0, 0);
     }
 
     void cleanup() {
@@ -103,8 +104,8 @@ private slots:
         putMessage("kept");
         fresh.setDecimalSeparator(1);
         fresh.setText("abc");
-        QCOMPARE(gMsgBar.MsgLine1, "kept");
-        QVERIFY(gMsgBar.MsgActive);
+        QCOMPARE(ctx().msgBar.MsgLine1, "kept");
+        QVERIFY(ctx().msgBar.MsgActive);
     }
 
     void checkNumericText_data() {
@@ -212,16 +213,16 @@ private slots:
         QCOMPARE(box->CurValue(), value);
         if (accepted) {
             QCOMPARE(QApplication::focusWidget(), button);
-            QVERIFY(!gMsgBar.MsgActive);  // the earlier notice is cleared
+            QVERIFY(!ctx().msgBar.MsgActive);  // the earlier notice is cleared
         } else {
             QVERIFY(field->hasFocus());
             QCOMPARE(QApplication::focusWidget(), field);
             QCOMPARE(field->selectedText(), field->text());
-            QVERIFY(gMsgBar.MsgActive);
-            QCOMPARE(gMsgBar.MsgLine1, message);
-            QCOMPARE(gMsgBar.MsgLine2, QString());
-            QVERIFY(gMsgBar.MsgTimed);
-            QCOMPARE(gMsgBar.MsgDurationMs, 5000.0f);
+            QVERIFY(ctx().msgBar.MsgActive);
+            QCOMPARE(ctx().msgBar.MsgLine1, message);
+            QCOMPARE(ctx().msgBar.MsgLine2, QString());
+            QVERIFY(ctx().msgBar.MsgTimed);
+            QCOMPARE(ctx().msgBar.MsgDurationMs, 5000.0f);
         }
     }
 
@@ -244,7 +245,7 @@ private slots:
         putMessage("earlier notice");
         typeAndLeave("");
         QVERIFY(field->hasFocus());
-        QVERIFY(!gMsgBar.MsgActive);
+        QVERIFY(!ctx().msgBar.MsgActive);
         QCOMPARE(box->CurValue(), 5.0);
     }
 
@@ -252,7 +253,7 @@ private slots:
         setRange(*box, "-10", "10");
         box->setErrMsg_NumberIsNotInRange("Between <min> and <max>, not <min>!");
         typeAndLeave("11");
-        QCOMPARE(gMsgBar.MsgLine1, "Between -10 and 10, not -10!");
+        QCOMPARE(ctx().msgBar.MsgLine1, "Between -10 and 10, not -10!");
     }
 
     void refusedClickDoesNotReachItsButton() {
@@ -266,7 +267,7 @@ private slots:
         QVERIFY(field->hasFocus());
         QCOMPARE(field->selectedText(), "500");
         QCOMPARE(clicks.count(), 0);
-        QCOMPARE(gMsgBar.MsgLine1, range("1", "100"));
+        QCOMPARE(ctx().msgBar.MsgLine1, range("1", "100"));
 
         // Fixed, the same click goes through.
         QTest::keyClicks(field, "50");
@@ -291,8 +292,8 @@ private slots:
         QTest::keyClicks(field, "abc");
         QTest::keyClick(field, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), field);
-        QCOMPARE(gMsgBar.MsgLine1, kNotNumericMsg);
-        QVERIFY(gMsgBar.MsgActive);
+        QCOMPARE(ctx().msgBar.MsgLine1, kNotNumericMsg);
+        QVERIFY(ctx().msgBar.MsgActive);
         QCOMPARE(neighbour.CurValue(), 7.0);
         QCOMPARE(other->text(), "7");
     }
@@ -343,8 +344,8 @@ private slots:
         QCOMPARE(writeMin ? box->MinText() : box->MaxText(), taken ? written : (writeMin ? min : max));
         QCOMPARE(writeMin ? box->MinValue() : box->MaxValue(),
                  taken ? written.toDouble() : (writeMin ? min : max).toDouble());
-        QCOMPARE(gMsgBar.MsgActive, !taken);
-        if (!taken) QCOMPARE(gMsgBar.MsgLine1, message);
+        QCOMPARE(ctx().msgBar.MsgActive, !taken);
+        if (!taken) QCOMPARE(ctx().msgBar.MsgLine1, message);
         // A bound write touches neither the field nor the value.
         QCOMPARE(field->text(), "field text");
         QCOMPARE(box->CurValue(), 0.0);
@@ -354,7 +355,7 @@ private slots:
         box->setPointNotAccepted(true);
         box->setMaxText("1.5");
         QCOMPARE(box->MaxText(), "0");
-        QCOMPARE(gMsgBar.MsgLine1, kNotValidMsg);
+        QCOMPARE(ctx().msgBar.MsgLine1, kNotValidMsg);
     }
 
     void maximumLength() {
@@ -381,12 +382,12 @@ private slots:
         setRange(*box, "0", "100");
         box->setText("42");
         box->setText("abc");
-        QCOMPARE(gMsgBar.MsgLine1, kNotNumericMsg);
-        QVERIFY(gMsgBar.MsgActive);
+        QCOMPARE(ctx().msgBar.MsgLine1, kNotNumericMsg);
+        QVERIFY(ctx().msgBar.MsgActive);
         QCOMPARE(field->text(), "42");
         QCOMPARE(box->CurValue(), 42.0);
         box->setText("101");
-        QCOMPARE(gMsgBar.MsgLine1, range("0", "100"));
+        QCOMPARE(ctx().msgBar.MsgLine1, range("0", "100"));
         QCOMPARE(field->text(), "42");
     }
 
@@ -399,7 +400,7 @@ private slots:
         box->setDecimalSeparator(1);
         QCOMPARE(field->text(), "42");
         QCOMPARE(box->CurValue(), 42.0);
-        QVERIFY(!gMsgBar.MsgActive);
+        QVERIFY(!ctx().msgBar.MsgActive);
     }
 
     // On a comma locale the exchange lets the operator type and see a point.
@@ -442,7 +443,7 @@ private slots:
         QTest::keyClicks(field, "abc");
         QTest::keyClick(field, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), button);
-        QVERIFY(!gMsgBar.MsgActive);
+        QVERIFY(!ctx().msgBar.MsgActive);
     }
 
     void fieldDeletedWhileHoldingBadText() {

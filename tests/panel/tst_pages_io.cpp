@@ -60,6 +60,7 @@ class IOPagesTest : public QObject {
     std::unique_ptr<kinvora::sim::Server> sim;
     std::unique_ptr<RunScope> run;
     std::unique_ptr<frmMain> main;
+    std::unique_ptr<BoardPages> pages;
 
     QWidget* w() { return main.get(); }
     template <class T>
@@ -75,22 +76,22 @@ class IOPagesTest : public QObject {
 
     // The NET list's choice of a board, served by the next step.
     void show(int mode, const QString& address) {
-        RequestedBoard = {mode, address};
-        gbBoardReady = false;
-        gbBoardChange = true;
-        ProcessStep();
-        QCOMPARE(SelectedBoard.Address, address);
+        ctx().RequestedBoard = {mode, address};
+        ctx().bBoardReady = false;
+        ctx().bBoardChange = true;
+        ProcessStep(ctx(), main.get());
+        QCOMPARE(ctx().SelectedBoard.Address, address);
     }
-    void step() { ProcessStep(); }
+    void step() { ProcessStep(ctx(), main.get()); }
     // Runs the step that serves a queued action; returns the bytes it sent
     // before the refresh that follows it.
     std::string actionFrames(int16_t expectedCode) {
-        [&] { QCOMPARE(PendingAction, expectedCode); }();
+        [&] { QCOMPARE(ctx().PendingAction, expectedCode); }();
         takeWire();
-        ProcessStep();
+        ProcessStep(ctx(), main.get());
         std::string w = takeWire();
         // The refresh starts with the input read.
-        const auto poll = w.find(SelectedBoard.Address.toStdString() + "I \n");
+        const auto poll = w.find(ctx().SelectedBoard.Address.toStdString() + "I \n");
         return poll == std::string::npos ? w : w.substr(0, poll);
     }
     void click(const QString& name) { get<QPushButton>(name)->click(); }
@@ -112,32 +113,33 @@ private slots:
         run = std::make_unique<RunScope>();
     }
     void init() {
-        ResetRunState();
+        ctx().ResetRunState();
         Boards.RemoveAll();
-        main = std::make_unique<frmMain>();
-        BindBoardPages(*main);
+        main = std::make_unique<frmMain>(ctx());
+        pages = std::make_unique<BoardPages>(ctx(), *main);
         main->show();
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
-        LibObject().setCOMPort(1);
-        if (!LibObject().COMPortOpen()) LibObject().setCOMPortOpen(true);
+        ctx().LibObject().setCOMPort(1);
+        if (!ctx().LibObject().COMPortOpen()) ctx().LibObject().setCOMPortOpen(true);
         const char* kinds[] = {"RUNA", "DOMA"};
         const char* addresses[] = {"A", "B"};
         for (int i = 0; i < 2; ++i) {
-            auto model = CreateBoardModel(kinds[i]);
+            auto model = CreateBoardModel(kinds[i], ctx());
             model->setBoardAddress(addresses[i]);
             Boards.Add(addresses[i], std::move(model));
         }
         control("inputs A 0");
         control("inputs B 0");
-        gbNetReady = true;
+        ctx().bNetReady = true;
         show(3, "A");
         takeWire();
     }
     void cleanup() {
+        pages.reset();
         main.reset();
         Boards.RemoveAll();
-        PendingAction = 0;
+        ctx().PendingAction = 0;
     }
 
     void inputLampsFollowTheBoard_data();
@@ -303,7 +305,7 @@ void IOPagesTest::runaActions() {
     QFETCH(QString, frames);
     gesture(this);
     QCOMPARE(QString::fromStdString(actionFrames(int16_t(code))), frames);
-    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(ctx().PendingAction, int16_t(0));
 }
 
 void IOPagesTest::domaActions_data() {
@@ -347,16 +349,16 @@ void IOPagesTest::domaActions() {
 void IOPagesTest::actionsOfAnotherPageDoNothing() {
     // DOMA codes with a RUNA on screen, RUNA codes with a DOMA on screen.
     for (int16_t code : {152, 153, 154}) {
-        PendingAction = code;
+        ctx().PendingAction = code;
         QCOMPARE(QString::fromStdString(actionFrames(code)), QString());
     }
     show(4, "B");
     for (int16_t code : {102, 103, 104, 105, 106, 107}) {
-        PendingAction = code;
+        ctx().PendingAction = code;
         QCOMPARE(QString::fromStdString(actionFrames(code)), QString());
     }
     // A DOMA code that no control queues.
-    PendingAction = 155;
+    ctx().PendingAction = 155;
     QCOMPARE(QString::fromStdString(actionFrames(155)), QString());
 }
 
@@ -369,20 +371,20 @@ void IOPagesTest::maskButtonsAndInitStateAreGesturesOfThePage() {
         auto* lamp3 = get<VukLed>(QStringLiteral("%1_MaskOutputLED(3)").arg(p));
         const int before = lamp3->Value();
         for (int i = 1; i <= 2; ++i) {
-            PendingAction = 0;
+            ctx().PendingAction = 0;
             click(QStringLiteral("cmd%1_MaskOutputLED(3)").arg(p));
             QCOMPARE(lamp3->Value(), i == 1 ? 1 - before : before);
-            QCOMPARE(PendingAction, code);
+            QCOMPARE(ctx().PendingAction, code);
         }
-        PendingAction = 0;
+        ctx().PendingAction = 0;
         auto* state = get<VukLed>(p + "_StateOutputLED");
         const int s = state->Value();
         click(QStringLiteral("cmd%1_StateOutputLED").arg(p));
         QCOMPARE(state->Value(), 1 - s);
-        QCOMPARE(PendingAction, int16_t(0));
+        QCOMPARE(ctx().PendingAction, int16_t(0));
         // The Write buttons queue nothing.
         click(QStringLiteral("cmd%1_Display_Write").arg(p));
-        QCOMPARE(PendingAction, int16_t(0));
+        QCOMPARE(ctx().PendingAction, int16_t(0));
     }
 }
 
@@ -397,10 +399,10 @@ void IOPagesTest::enterInAnOutputName() {
         QTRY_VERIFY(name->hasFocus());
         QTRY_COMPARE(name->selectedText(), QString("pump"));  // the focus selects the whole name
         const int before = lamp->Value();
-        PendingAction = 0;
+        ctx().PendingAction = 0;
         QTest::keyClick(name, Qt::Key_Return);
         QCOMPARE(lamp->Value(), 1 - before);
-        QCOMPARE(PendingAction, int16_t(p == "RUNA" ? 102 : 152));
+        QCOMPARE(ctx().PendingAction, int16_t(p == "RUNA" ? 102 : 152));
         QCOMPARE(name->text(), QString("pump"));
         // Down and Up move the focus as Tab and Shift+Tab do.
         QTest::keyClick(name, Qt::Key_Down);
@@ -408,7 +410,7 @@ void IOPagesTest::enterInAnOutputName() {
         QWidget* below = QApplication::focusWidget();
         QTest::keyClick(below, Qt::Key_Up);
         QCOMPARE(QApplication::focusWidget(), name);
-        PendingAction = 0;
+        ctx().PendingAction = 0;
     }
 }
 
@@ -426,7 +428,7 @@ void IOPagesTest::inputNamesMoveTheFocus() {
     QCOMPARE(QApplication::focusWidget(), first);
     QTest::keyClick(first, Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), second);
-    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(ctx().PendingAction, int16_t(0));
     QCOMPARE(first->text(), QString("start"));
 
     // The DOMA input names have no keys of their own.
@@ -443,21 +445,21 @@ void IOPagesTest::inputNamesMoveTheFocus() {
 void IOPagesTest::aLibraryRefusalIsReportedNotFatal() {
     // Without its command object the panel cannot talk to the board: the
     // action and the refresh end with a notice on the message bar.
-    const auto keep = gIOController;
-    gIOController.reset();
-    const std::function<void()> parts[] = {[] { modRUNA::Page().Exec(102); }, [] { modRUNA::Page().Poll(); },
+    const auto keep = ctx().IOController;
+    ctx().IOController.reset();
+    const std::function<void()> parts[] = {[this] { pages->runa().Exec(102); }, [this] { pages->runa().Poll(); },
                                             [this] {
                                                 click("cmdRUNA_Update_OutputMask");
                                                 step();
                                             }};
     for (const auto& part : parts) {
-        gMsgBar = MsgBarInfo{};
+        ctx().msgBar.reset();
         part();
-        QVERIFY(gMsgBar.MsgActive);
-        QVERIFY(gMsgBar.MsgTimed);
-        QVERIFY2(gMsgBar.MsgLine1.contains("Object variable"), qPrintable(gMsgBar.MsgLine1));
+        QVERIFY(ctx().msgBar.MsgActive);
+        QVERIFY(ctx().msgBar.MsgTimed);
+        QVERIFY2(ctx().msgBar.MsgLine1.contains("Object variable"), qPrintable(ctx().msgBar.MsgLine1));
     }
-    gIOController = keep;
+    ctx().IOController = keep;
     QCOMPARE(takeWire(), std::string());
     click("cmdRUNA_Update_OutputMask");
     step();
@@ -481,7 +483,7 @@ void IOPagesTest::outputLampsShowTheBoardsOutputs() {
 // ---- the channel table ----------------------------------------------------------
 
 void IOPagesTest::channelTableKeptPerChannel() {
-    auto& table = modRUNA::Page().channels();
+    auto& table = pages->runa().channels();
     auto send = [&](int ch, int action, bool state, const char* t1, const char* t2, const char* n) {
         get<QComboBox>("cmbRUNA_OutputID")->setCurrentIndex(ch);
         get<QRadioButton>(idx("optRUNA_PulsesActions", action))->click();
@@ -511,8 +513,8 @@ void IOPagesTest::channelTableKeptPerChannel() {
 }
 
 void IOPagesTest::channelTableKeptPerPageAndAcrossSwitches() {
-    auto& runa = modRUNA::Page().channels();
-    auto& doma = modDOMA::Page().channels();
+    auto& runa = pages->runa().channels();
+    auto& doma = pages->doma().channels();
     QCOMPARE(int(runa.size()), 8);
     QCOMPARE(int(doma.size()), 4);
     get<QComboBox>("cmbRUNA_OutputID")->setCurrentIndex(5);
@@ -539,16 +541,16 @@ void IOPagesTest::channelTableKeptPerPageAndAcrossSwitches() {
 
     // Through the DOMA copy operations: time 2 arrives as time 2, the RUNA table is untouched.
     COutChannel out;
-    modDOMA::Page().ChannelToOutChannel(1, &out);
+    pages->doma().ChannelToOutChannel(1, &out);
     QCOMPARE(out.ChPulsesT2(), 2);
     QCOMPARE(out.ChPulsesT1(), 33);
     out.setChPulsesT2(444);
-    modDOMA::Page().OutChannelToChannel(&out, 3);
+    pages->doma().OutChannelToChannel(&out, 3);
     QCOMPARE(doma[3].PulsesT2, 444);
     QVERIFY(runa == runaBefore);
-    modDOMA::Page().OutChannelToChannel(&out, 4);   // outside the table
-    modDOMA::Page().OutChannelToChannel(nullptr, 0);
-    modDOMA::Page().ChannelToOutChannel(-1, &out);
+    pages->doma().OutChannelToChannel(&out, 4);   // outside the table
+    pages->doma().OutChannelToChannel(nullptr, 0);
+    pages->doma().ChannelToOutChannel(-1, &out);
     QCOMPARE(out.ChPulsesT2(), 444);
 
     // Back on the RUNA: its model refills the table, channel 5 as it was sent.
@@ -560,7 +562,7 @@ void IOPagesTest::channelTableKeptPerPageAndAcrossSwitches() {
 }
 
 void IOPagesTest::choosingAChannelNeverSetShowsTheShortestTime() {
-    auto& table = modRUNA::Page().channels();
+    auto& table = pages->runa().channels();
     table[6] = OutChannelSettings{9, 0, 0, 0, 0};  // an action no option shows, times never set
     get<QComboBox>("cmbRUNA_OutputID")->setCurrentIndex(6);
     QCOMPARE(get<QLineEdit>("txtRUNA_PulsesT1Value")->text(), QString("1"));
@@ -607,7 +609,7 @@ void IOPagesTest::keyboardBoxInReadOrderAndClear() {
         QCOMPARE(box->text(), QString("123#4"));
         click("cmd" + p + "_BufferKey_Clear");
         QCOMPARE(box->text(), QString());
-        QCOMPARE(PendingAction, int16_t(0));
+        QCOMPARE(ctx().PendingAction, int16_t(0));
         control("key " + a + " 5");
         step();
         QCOMPARE(box->text(), QString("5"));
@@ -660,14 +662,14 @@ void IOPagesTest::domaDisplayYieldsPerLine() {
     auto* box = get<QPlainTextEdit>("txtDOMA_DisplayLCD");
     box->setPlainText(QString("first line") + QString(6, ' ') + "\n" + QString("second") + QString(10, ' '));
     QStringList seen;
-    modDOMA::Page().afterDisplayLine = [&](int line) {
+    pages->doma().afterDisplayLine = [&](int line) {
         seen << QString::number(line);
         // An edit made while the refresh runs reaches the board with the next refresh.
         if (line == 0) box->setPlainText(QString(16, 'x') + "\n" + QString(16, 'y'));
     };
     takeWire();
     step();
-    modDOMA::Page().afterDisplayLine = nullptr;
+    pages->doma().afterDisplayLine = nullptr;
     QCOMPARE(seen, QStringList({"0", "1"}));
     std::string w = takeWire();
     QVERIFY2(w.find("BL 0 \"first line      \"\nBL 1 \"second          \"\n") != std::string::npos, w.c_str());
@@ -691,7 +693,7 @@ void IOPagesTest::backlightSliderOnlyForTheTimer() {
     get<QRadioButton>(idx("optRUNA_Backlight", 2))->click();
     get<QRadioButton>(idx("optRUNA_Backlight", 0))->click();
     QVERIFY(!slider->isEnabled());
-    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(ctx().PendingAction, int16_t(0));
 }
 
 void IOPagesTest::listsAndFields() {

@@ -10,7 +10,7 @@
 #include "StepperPageRig.h"
 #include "Boards.h"
 #include "kinvora/CStepper.h"
-#include "shell/frmOptMaskPort.h"
+#include "pages/frmOptMaskPort.h"
 
 using namespace stepperpages;
 
@@ -25,7 +25,7 @@ CKRO& kroModel() { return *static_cast<CKRO*>(Boards.Item("A")); }
 class StepperPagesTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { gMsgBar = MsgBarInfo{}; }
+    void init() { ctx().msgBar.reset(); }
     void kroGesturesQueueAndExecutorSends();
     void kroUnknownCodesAndOtherBoardTypeSendNothing();
     void kroPollShowsLampsAndLabels();
@@ -45,15 +45,8 @@ private slots:
 // Each row: what the operator does on the KRO page, the code it queues, the
 // frames the next step sends before its poll, and what the page then shows.
 void StepperPagesTest::kroGesturesQueueAndExecutorSends() {
-    struct Case {
-        const char* name;
-        std::function<void(Rig&)> gesture;
-        int16_t code;
-        std::string frames;
-        std::function<void(Rig&)> check;
-    };
     auto none = [](Rig&) {};
-    const std::vector<Case> cases = {
+    const std::vector<GestureCase> cases = {
         {"port switches 0 and 3",
          [](Rig& r) {
              r.chk("PortSwitch", 0)->click();
@@ -159,19 +152,7 @@ void StepperPagesTest::kroGesturesQueueAndExecutorSends() {
         {"auto power-down off", [](Rig& r) { r.chk("AutoPowerDown")->click(); }, 19, "AE 1\n", none},
         {"limit switches high", [](Rig& r) { r.opt("LimitSwitchPolarity", 1)->click(); }, 20, "AE 4\n", none},
     };
-    for (const Case& c : cases) {
-        Rig rig("A");
-        c.gesture(rig);
-        QVERIFY2(PendingAction == c.code, c.name);
-        const std::string wire = rig.stepWire();
-        QVERIFY2(wire == c.frames + kPollA, (std::string(c.name) + ": " + wire).c_str());
-        QCOMPARE(PendingAction, int16_t(0));
-        c.check(rig);
-        if (QTest::currentTestFailed()) {
-            qWarning("case: %s", c.name);
-            return;
-        }
-    }
+    runGestureCases("A", kPollA, cases);
 }
 
 void StepperPagesTest::kroUnknownCodesAndOtherBoardTypeSendNothing() {
@@ -231,19 +212,19 @@ void StepperPagesTest::kroPollShowsLampsAndLabels() {
 void StepperPagesTest::portChangeOnTheBoardQueuesOnePortWrite() {
     Rig rig("A");
     // Someone else writes ports 1 and 3 of the board.
-    gStepper->SetPort("A", kinvora::eBoard_KRO, 0, 5);
+    ctx().Stepper->SetPort("A", kinvora::eBoard_KRO, 0, 5);
     rig.takeWire();
-    ProcessStep();
+    ProcessStep(ctx());
     for (int k = 0; k < 5; ++k) {
         const bool on = k == 0 || k == 2;
         QCOMPARE(rig.chk("PortSwitch", k)->isChecked(), on);
         QCOMPARE(rig.chk("PortSwitch", k)->text(), on ? QString("ON") : QString("OFF"));
         QCOMPARE(rig.lamp("LEDPort", k), on ? kColourRed : kColourDarkRed);
     }
-    QCOMPARE(PendingAction, int16_t(2));
+    QCOMPARE(ctx().PendingAction, int16_t(2));
     // One port write with the switches as the poll left them, then quiet.
     QCOMPARE(rig.stepWire(), "AA 129\nAA 5\n" + kPollA);
-    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(ctx().PendingAction, int16_t(0));
     QCOMPARE(rig.stepWire(), kPollA);
 }
 
@@ -257,7 +238,7 @@ void StepperPagesTest::portMaskDialog() {
         QTest::keyClick(d, Qt::Key_Escape);
     });
     rig.w<QPushButton>("cmd", "OptPortMask")->click();
-    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(ctx().PendingAction, int16_t(0));
     QCOMPARE(kroModel().MaskIOPort(), int16_t(0));
     QVERIFY(!rig.chk("PortSwitch", 0)->isHidden());
 
@@ -273,7 +254,7 @@ void StepperPagesTest::portMaskDialog() {
         QCOMPARE(rig.chk("PortSwitch", k)->isHidden(), k == 0 || k == 2);
         QCOMPARE(rig.chk("PortSwitch", k)->isChecked(), false);
     }
-    QCOMPARE(PendingAction, int16_t(2));
+    QCOMPARE(ctx().PendingAction, int16_t(2));
     // The write keeps the masked ports as the board has them.
     const std::string wire = rig.stepWire();
     QVERIFY2(wire.rfind("AA 129\nAA 1\n", 0) == 0, wire.c_str());
@@ -290,7 +271,7 @@ void StepperPagesTest::tripPointRules() {
     off->click();
     QCOMPARE(rig.txt("MpTripPoint0")->text(), QString("-0"));
     QVERIFY(rig.txt("MpTripPoint0")->isEnabled());
-    QCOMPARE(PendingAction, int16_t(10));
+    QCOMPARE(ctx().PendingAction, int16_t(10));
     QCOMPARE(rig.stepWire(), "AT -0\nAX \n" + kPollA);
 
     // 0 and Enter ticks OFF, disables the field and its Set button and sends OFF once.
@@ -312,7 +293,7 @@ void StepperPagesTest::tripPointRules() {
     trip->selectAll();
     QTest::keyClicks(trip, "-250");
     QTest::keyClick(trip, Qt::Key_Return);
-    QCOMPARE(PendingAction, int16_t(10));
+    QCOMPARE(ctx().PendingAction, int16_t(10));
     QCOMPARE(trip->selectedText(), QString("-250"));
     QCOMPARE(rig.stepWire(), "AT -250\nAX \n" + kPollA);
     QCOMPARE(rig.txt("MpTripPoint1")->text(), QString("-250"));
@@ -325,7 +306,7 @@ void StepperPagesTest::enterSendsWhatWasTyped() {
     e->selectAll();
     QTest::keyClicks(e, "250");
     QTest::keyClick(e, Qt::Key_Return);
-    QCOMPARE(PendingAction, int16_t(12));
+    QCOMPARE(ctx().PendingAction, int16_t(12));
     QCOMPARE(e->selectedText(), QString("250"));
     QCOMPARE(rig.stepWire(), "A+ 250\n" + kPollA);
 
@@ -335,7 +316,7 @@ void StepperPagesTest::enterSendsWhatWasTyped() {
     start->selectAll();
     QTest::keyClicks(start, "5");
     QTest::keyClick(start, Qt::Key_Return);
-    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(ctx().PendingAction, int16_t(0));
 
     // Enter in the homing field sets the speed in force locally.
     QLineEdit* homing = rig.txt("MpHomingSpeed0");
@@ -343,7 +324,7 @@ void StepperPagesTest::enterSendsWhatWasTyped() {
     homing->selectAll();
     QTest::keyClicks(homing, "1200");
     QTest::keyClick(homing, Qt::Key_Return);
-    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(ctx().PendingAction, int16_t(0));
     QCOMPARE(rig.txt("MpHomingSpeed1")->text(), QString("1200"));
     QCOMPARE(kroModel().HomingSpeed(), 1200.0);
     QCOMPARE(rig.stepWire(), kPollA);
@@ -381,24 +362,24 @@ void StepperPagesTest::invertQueuesOnceAndStaysUnticked() {
     QCheckBox* invert = rig.chk("InvertTrip");
     invert->click();
     QVERIFY(!invert->isChecked());
-    QCOMPARE(PendingAction, int16_t(3));
+    QCOMPARE(ctx().PendingAction, int16_t(3));
     QCOMPARE(rig.stepWire(), "AA 64\n" + kPollA);
 }
 
 void StepperPagesTest::helpTexts() {
     Rig rig("A");
     rig.cmd("MpHelp", 7)->click();
-    QCOMPARE(gMsgBar.MsgLine1, QString::fromUtf8("The valid range for <Trip point> field is \xC2\xB1" "8.338.607."));
-    QCOMPARE(gMsgBar.MsgLine2,
+    QCOMPARE(ctx().msgBar.MsgLine1, QString::fromUtf8("The valid range for <Trip point> field is \xC2\xB1" "8.338.607."));
+    QCOMPARE(ctx().msgBar.MsgLine2,
              QString("The -0 value correspond to Trip 0 position. / The 0 value correspond to Trip OFF."));
-    QVERIFY(gMsgBar.MsgActive && gMsgBar.MsgTimed);
-    QCOMPARE(gMsgBar.MsgDurationMs, 5000.0f);
+    QVERIFY(ctx().msgBar.MsgActive && ctx().msgBar.MsgTimed);
+    QCOMPARE(ctx().msgBar.MsgDurationMs, 5000.0f);
     rig.cmd("MpHelp", 5)->click();
-    QCOMPARE(gMsgBar.MsgLine1, QString("The valid range for <Divisor factor> field is 0 to 255."));
-    QCOMPARE(gMsgBar.MsgLine2, QString());
+    QCOMPARE(ctx().msgBar.MsgLine1, QString("The valid range for <Divisor factor> field is 0 to 255."));
+    QCOMPARE(ctx().msgBar.MsgLine2, QString());
     rig.cmd("McHelp", 3)->click();
-    QCOMPARE(gMsgBar.MsgLine1, QString("The valid range for <Constant speed> field is 18 to 23.000."));
-    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(ctx().msgBar.MsgLine1, QString("The valid range for <Constant speed> field is 18 to 23.000."));
+    QCOMPARE(ctx().PendingAction, int16_t(0));
 }
 
 void StepperPagesTest::motorTypeChoice() {
@@ -411,7 +392,7 @@ void StepperPagesTest::motorTypeChoice() {
     QCOMPARE(rig.txt("MpMotorType1")->text(), QString("24"));
     QCOMPARE(rig.lbl("RPMCalculate", 1), QString("15000.0"));  // 6000 / 24 x 60
     QCOMPARE(kroModel().MotorType(), int16_t(24));
-    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(ctx().PendingAction, int16_t(0));
     QCOMPARE(rig.stepWire(), kPollA);  // nothing sent
 }
 
@@ -504,7 +485,7 @@ void StepperPagesTest::settingsRoundTripThroughTheRealPages() {
         m.setLimitSwitchPolarity(true);
     };
     {
-        CKRO m, back;
+        CKRO m(ctx()), back(ctx());
         common(m);
         m.setJogSpeed(60);
         m.setDivisorFactor(2);
@@ -518,7 +499,7 @@ void StepperPagesTest::settingsRoundTripThroughTheRealPages() {
     }
     rig.show("B");
     {
-        CVAKT m, back;
+        CVAKT m(ctx()), back(ctx());
         common(m);
         m.setOnGULType(1);
         m.setResolution(2);
@@ -531,7 +512,7 @@ void StepperPagesTest::settingsRoundTripThroughTheRealPages() {
         QCOMPARE(settingValues(back.settings()), settingValues(m.settings()));
         QCOMPARE(rig.txt("McManualSpeed")->text(), QString("3000"));
     }
-    PendingAction = 0;
+    ctx().PendingAction = 0;
 }
 
 QTEST_MAIN(StepperPagesTest)

@@ -23,7 +23,7 @@ CVAKT& vaktModel() { return *static_cast<CVAKT*>(Boards.Item("B")); }
 class StepperVAKTPageTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { gMsgBar = MsgBarInfo{}; }
+    void init() { ctx().msgBar.reset(); }
     void vaktGesturesQueueAndExecutorSends();
     void speedsAboveTheTopAreSentAsTheTop();
     void argumentErrorsDropTheActionAndTellWhy();
@@ -36,15 +36,8 @@ private slots:
 };
 
 void StepperVAKTPageTest::vaktGesturesQueueAndExecutorSends() {
-    struct Case {
-        const char* name;
-        std::function<void(Rig&)> gesture;
-        int16_t code;
-        std::string frames;
-        std::function<void(Rig&)> check;
-    };
     auto none = [](Rig&) {};
-    const std::vector<Case> cases = {
+    const std::vector<GestureCase> cases = {
         {"port switch", [](Rig& r) { r.chk("PortSwitch", 0)->click(); }, 52, "BH 1\n",
          [](Rig& r) {
              QCOMPARE(r.chk("PortSwitch", 0)->text(), QString("ON"));
@@ -131,18 +124,7 @@ void StepperVAKTPageTest::vaktGesturesQueueAndExecutorSends() {
         {"limit switches high", [](Rig& r) { r.opt("LimitSwitchPolarity", 1)->click(); }, 68, "BE 4\n",
          [](Rig&) { QCOMPARE(vaktModel().LimitSwitchPolarity(), true); }},
     };
-    for (const Case& c : cases) {
-        Rig rig("B");
-        c.gesture(rig);
-        QVERIFY2(PendingAction == c.code, c.name);
-        const std::string wire = rig.stepWire();
-        QVERIFY2(wire == c.frames + kPollB, (std::string(c.name) + ": " + wire).c_str());
-        c.check(rig);
-        if (QTest::currentTestFailed()) {
-            qWarning("case: %s", c.name);
-            return;
-        }
-    }
+    if (!runGestureCases("B", kPollB, cases)) return;
     // A VAKT action while the KRO is on screen sends nothing.
     Rig rig("A");
     const std::string pollA = rig.stepWire();
@@ -162,7 +144,7 @@ void StepperVAKTPageTest::speedsAboveTheTopAreSentAsTheTop() {
     // Homing sends the speed in force, held to the top as well.
     rig.type("MpHomingSpeed0", "51200");
     rig.cmd("MpSet", 4)->click();  // local: nothing queued
-    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(ctx().PendingAction, int16_t(0));
     QCOMPARE(rig.txt("MpHomingSpeed1")->text(), QString("51200"));
     rig.cmd("McMove", 4)->click();
     const std::string wire = rig.stepWire();
@@ -183,13 +165,13 @@ void StepperVAKTPageTest::argumentErrorsDropTheActionAndTellWhy() {
     };
     for (const Case& c : cases) {
         Rig rig("B");
-        gMsgBar = MsgBarInfo{};
+        ctx().msgBar.reset();
         rig.type(c.field, c.text);
         c.button(rig)->click();
         QCOMPARE(rig.stepWire(), kPollB);  // nothing sent for the action
-        QVERIFY2(gMsgBar.MsgLine1.startsWith("The parameter <"), qPrintable(gMsgBar.MsgLine1));
-        QVERIFY(gMsgBar.MsgActive && gMsgBar.MsgTimed);
-        QCOMPARE(gMsgBar.MsgDurationMs, 5000.0f);
+        QVERIFY2(ctx().msgBar.MsgLine1.startsWith("The parameter <"), qPrintable(ctx().msgBar.MsgLine1));
+        QVERIFY(ctx().msgBar.MsgActive && ctx().msgBar.MsgTimed);
+        QCOMPARE(ctx().msgBar.MsgDurationMs, 5000.0f);
         // The page goes on: the next action runs.
         rig.cmd("McMove", 5)->click();
         QCOMPARE(rig.stepWire(), "B@ \n" + kPollB);
@@ -201,15 +183,15 @@ void StepperVAKTPageTest::manualMoveReleasedDuringItsTransactionStopsOnce() {
     rig.type("McManualSpeed", "1500");
     QPushButton* plus = rig.cmd("McMove", 8);
     QTest::mousePress(plus, Qt::LeftButton);
-    QVERIFY(gbMovPress);
-    QCOMPARE(PendingAction, int16_t(70));
+    QVERIFY(ctx().bMovPress);
+    QCOMPARE(ctx().PendingAction, int16_t(70));
     // The answer takes a while; the operator lets go while the step waits for it.
     QCOMPARE(rig.control("fault delay 0.2"), std::string());
     QTimer::singleShot(0, plus, [plus] { QTest::mouseRelease(plus, Qt::LeftButton); });
     const std::string wire = rig.stepWire();
     QCOMPARE(rig.control("fault clear"), std::string());
-    QVERIFY(!gbMovPress);
-    QCOMPARE(PendingAction, int16_t(0));  // the stop it queued went with the step
+    QVERIFY(!ctx().bMovPress);
+    QCOMPARE(ctx().PendingAction, int16_t(0));  // the stop it queued went with the step
     QCOMPARE(wire, "Bm 1500\nB@ \n" + kPollB);
     QCOMPARE(rig.stepWire(), kPollB);
 }
@@ -218,15 +200,15 @@ void StepperVAKTPageTest::manualMoveReleasedAfterItsTransaction() {
     Rig rig("B");
     QPushButton* minus = rig.cmd("McMove", 7);
     QTest::mousePress(minus, Qt::LeftButton);
-    QCOMPARE(PendingAction, int16_t(69));
+    QCOMPARE(ctx().PendingAction, int16_t(69));
     QCOMPARE(rig.stepWire(), "Bm -800\n" + kPollB);
     QTest::mouseRelease(minus, Qt::LeftButton);
-    QCOMPARE(PendingAction, int16_t(64));
+    QCOMPARE(ctx().PendingAction, int16_t(64));
     QCOMPARE(rig.stepWire(), "B@ \n" + kPollB);
     // A click of either queues nothing of its own beyond its press and release.
     rig.cmd("McMove", 8)->click();
-    QCOMPARE(PendingAction, int16_t(64));
-    QVERIFY(!gbMovPress);
+    QCOMPARE(ctx().PendingAction, int16_t(64));
+    QVERIFY(!ctx().bMovPress);
 }
 
 void StepperVAKTPageTest::heldSpaceQueuesOneMove() {
@@ -234,16 +216,16 @@ void StepperVAKTPageTest::heldSpaceQueuesOneMove() {
     QPushButton* plus = rig.cmd("McMove", 8);
     plus->setFocus();
     QTest::keyPress(plus, Qt::Key_Space);
-    QCOMPARE(PendingAction, int16_t(70));
-    PendingAction = 0;
+    QCOMPARE(ctx().PendingAction, int16_t(70));
+    ctx().PendingAction = 0;
     for (int i = 0; i < 5; ++i) {
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
         QApplication::sendEvent(plus, &repeat);
     }
-    QCOMPARE(PendingAction, int16_t(0));
+    QCOMPARE(ctx().PendingAction, int16_t(0));
     QTest::keyRelease(plus, Qt::Key_Space);
-    QCOMPARE(PendingAction, int16_t(64));
-    QVERIFY(!gbMovPress);
+    QCOMPARE(ctx().PendingAction, int16_t(64));
+    QVERIFY(!ctx().bMovPress);
 }
 
 void StepperVAKTPageTest::driveTypeList() {

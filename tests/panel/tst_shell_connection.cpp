@@ -66,8 +66,8 @@ class TestConnection : public QObject {
     // Posts "Initialize" and runs the step that serves it.
     void initialize() {
         main->toolbarButton(ToolbarAction::Initialize)->trigger();
-        ProcessStep();
-        QCOMPARE(PendingAction, int16_t(0));
+        ProcessStep(ctx(), main.get());
+        QCOMPARE(ctx().PendingAction, int16_t(0));
     }
 
 private slots:
@@ -77,14 +77,14 @@ private slots:
     }
     void init() {
         run = std::make_unique<RunScope>();
-        if (LibObject().COMPortOpen()) LibObject().setCOMPortOpen(false);
-        LibObject().setCOMPort(1);
-        main = std::make_unique<frmMain>();
+        if (ctx().LibObject().COMPortOpen()) ctx().LibObject().setCOMPortOpen(false);
+        ctx().LibObject().setCOMPort(1);
+        main = std::make_unique<frmMain>(ctx());
         main->show();
     }
     void cleanup() {
         main.reset();
-        if (LibObject().COMPortOpen()) LibObject().setCOMPortOpen(false);
+        if (ctx().LibObject().COMPortOpen()) ctx().LibObject().setCOMPortOpen(false);
         run.reset();
     }
     void cleanupTestCase() { sim.reset(); }
@@ -98,16 +98,16 @@ private slots:
         QCOMPARE(seen[0].mode, 0);
         QCOMPARE(seen[0].first, QString("a"));
         QCOMPARE(seen[1].port, 2);               // back with the choice that failed
-        QVERIFY(LibObject().COMPortOpen());
+        QVERIFY(ctx().LibObject().COMPortOpen());
         QCOMPARE(connectionLabel(), QString("COM1 (Open), RS232, b"));
-        QCOMPARE(gMsgBar.MsgLine1, QString("Error opening communication port."));
-        QCOMPARE(gMsgBar.MsgLine2, QString("Please, close all applications and retry."));
-        QVERIFY(gMsgBar.MsgTimed);
-        QCOMPARE(gMsgBar.MsgDurationMs, 5000.0f);
+        QCOMPARE(ctx().msgBar.MsgLine1, QString("Error opening communication port."));
+        QCOMPARE(ctx().msgBar.MsgLine2, QString("Please, close all applications and retry."));
+        QVERIFY(ctx().msgBar.MsgTimed);
+        QCOMPARE(ctx().msgBar.MsgDurationMs, 5000.0f);
         QCOMPARE(ReadIniValue(run->settings(), "Serial", "COMPort", ""), QString("1"));
         // The chain answered from "b" on: its boards are listed and the list is shown.
-        QCOMPARE(gNetList.count(), 4);
-        QCOMPARE(gNetList.items().front().key, QString("b"));
+        QCOMPARE(main->netList().count(), 4);
+        QCOMPARE(main->netList().items().front().key, QString("b"));
         QVERIFY(main->netListWindow()->isVisible());
         QVERIFY(main->isEnabled());
     }
@@ -118,7 +118,7 @@ private slots:
         initialize();
         QCOMPARE(connectionLabel(), QString("COM1 (Open), RS232, b"));
         std::string answer;
-        QCOMPARE(LibObject().SendCMDEx("A", "X", "", answer), 0);
+        QCOMPARE(ctx().LibObject().SendCMDEx("A", "X", "", answer), 0);
 
         seen.clear();
         answerDialogs({{2, 1, "c"}, {0, 0, "", false}}, &seen);
@@ -128,9 +128,9 @@ private slots:
         QCOMPARE(seen[1].port, 2);
         QCOMPARE(seen[1].mode, 1);
         QCOMPARE(seen[1].first, QString("c"));
-        QCOMPARE(LibObject().COMPort(), int16_t(1));
-        QVERIFY(LibObject().COMPortOpen());
-        QCOMPARE(LibObject().SendCMDEx("A", "X", "", answer), 0);
+        QCOMPARE(ctx().LibObject().COMPort(), int16_t(1));
+        QVERIFY(ctx().LibObject().COMPortOpen());
+        QCOMPARE(ctx().LibObject().SendCMDEx("A", "X", "", answer), 0);
         QCOMPARE(connectionLabel(), QString("COM1 (Open), RS485, c"));
         QCOMPARE(ReadIniValue(run->settings(), "Serial", "COMPort", ""), QString("1"));
     }
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].port, offered);
         // Cancel on the first dialog of the run: the port stays closed.
-        QVERIFY(!LibObject().COMPortOpen());
+        QVERIFY(!ctx().LibObject().COMPortOpen());
         QCOMPARE(connectionLabel(), QString("COM%1 (Close), RS232").arg(offered));
         QCOMPARE(ReadIniValue(run->settings(), "Serial", "COMPort", ""), QString::number(offered));
         QVERIFY(!main->netListWindow()->isVisible());

@@ -16,13 +16,13 @@
 #include "ShellTestSupport.h"
 #include "common/TipsTricks.h"
 #include "common/frmAbout.h"
-#include "shell/modMsgBar.h"
+#include "PanelRun.h"
 #include "shell/frmConnectionSettings.h"
 #include "shell/frmMain.h"
 #include "shell/frmMiniTerminal.h"
 #include "shell/frmMsgOnTop.h"
 #include "shell/frmMyInputBox.h"
-#include "shell/frmOptMaskPort.h"
+#include "pages/frmOptMaskPort.h"
 #include "shell/frmQueryExit.h"
 
 using namespace shelltest;
@@ -335,7 +335,7 @@ private slots:
 
     void lookAtEveryWindow() {
         if (qEnvironmentVariableIsEmpty("KINVORA_GRAB_DIR")) QSKIP("set KINVORA_GRAB_DIR to get the pictures");
-        frmMain main;
+        frmMain main(ctx());
         main.show();
         QTest::qWait(800);
         grab(&main, "frmMain");
@@ -344,7 +344,7 @@ private slots:
         child<QLabel>(&main, "lblBoardCategory")->setText(" I/O Controller");
         child<QLabel>(&main, "lblBoardName")->setText(" Feeder of line 2, left axis");
         child<QLabel>(&main, "lblInfoConnection")->setText("COM16 (Close), RS485, a");
-        SetMsgBar("WARNING! Could be switch off or not connected to PC.", "Check and retry.", true, false, 0, 0);
+        ctx().msgBar.SetMsgBar("WARNING! Could be switch off or not connected to PC.", "Check and retry.", true, false, 0, 0);
         QTest::qWait(800);
         grab(&main, "frmMainFilled");
         main.Press_ToolbarAction(ToolbarAction::MiniTerminal);

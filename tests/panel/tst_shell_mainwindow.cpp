@@ -8,17 +8,20 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QtTest>
 
 #include "ShellTestSupport.h"
 #include "common/frmAbout.h"
 #include "config/IniFile.h"
-#include "shell/SubMain.h"
+#include "SubMain.h"
 #include "shell/frmBoardNETList.h"
 #include "shell/frmMain.h"
 #include "shell/frmMiniTerminal.h"
 #include "shell/frmQueryExit.h"
-#include "shell/modMsgBar.h"
+#include "PanelRun.h"
+#include "shell/frmMsgOnTop.h"
+#include "pages/BoardPages.h"
 
 using namespace shelltest;
 
@@ -30,7 +33,7 @@ class TestMainWindow : public QObject {
     int endCalls = 0;
 
     void start() {
-        main = std::make_unique<frmMain>();
+        main = std::make_unique<frmMain>(ctx());
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     }
@@ -52,11 +55,11 @@ private slots:
         run = std::make_unique<RunScope>();
         endCalls = 0;
         frmMain::setEndProcess([this] { ++endCalls; });
-        gbMovPress = false;
+        ctx().bMovPress = false;
     }
     void cleanup() {
         main.reset();
-        if (gLib && gLib->COMPortOpen()) gLib->setCOMPortOpen(false);
+        if (kinvora::Kinvora* lib = ctx().LibObjectIfMade(); lib && lib->COMPortOpen()) lib->setCOMPortOpen(false);
         run.reset();
     }
     void cleanupTestCase() { sim.reset(); }
@@ -87,20 +90,20 @@ private slots:
 
     void timedMessageComesAndGoes() {
         start();
-        SetMsgBar("Error opening communication port.", "Please, close all applications and retry.", true, true,
+        ctx().msgBar.SetMsgBar("Error opening communication port.", "Please, close all applications and retry.", true, true,
                   TimeOfDaySeconds(), 800);
         QTRY_VERIFY_WITH_TIMEOUT(barShows("Error opening communication port."), 1500);
         QCOMPARE(label("lblMsgBar")->text(),
                  QString("Error opening communication port.\nPlease, close all applications and retry."));
         QTRY_VERIFY_WITH_TIMEOUT(!bar()->isVisible(), 3000);
-        QVERIFY(!gMsgBar.MsgActive);
+        QVERIFY(!ctx().msgBar.MsgActive);
     }
 
     void untimedMessageDuringATimedOneIsNeverShown() {
         start();
-        SetMsgBar("timed", "", true, true, TimeOfDaySeconds(), 5000);
+        ctx().msgBar.SetMsgBar("timed", "", true, true, TimeOfDaySeconds(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(barShows("timed"), 1500);
-        SetMsgBar("untimed", "", true, false, 0, 0);
+        ctx().msgBar.SetMsgBar("untimed", "", true, false, 0, 0);
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 1200) {
@@ -114,7 +117,7 @@ private slots:
         start();
         QTRY_VERIFY_WITH_TIMEOUT(barShows("Press Initialize."), 1500);
         main->toolbarButton(ToolbarAction::Initialize)->trigger();
-        QCOMPARE(PendingAction, int16_t(-3));
+        QCOMPARE(ctx().PendingAction, int16_t(-3));
         QTRY_VERIFY_WITH_TIMEOUT(!bar()->isVisible(), 1500);
     }
 
@@ -132,9 +135,9 @@ private slots:
         start();
         QWidget* netList = main->netListWindow();
         key(QEvent::KeyPress, keyCode);
-        QCOMPARE(PendingAction, int16_t(0));  // keys act when released
+        QCOMPARE(ctx().PendingAction, int16_t(0));  // keys act when released
         key(QEvent::KeyRelease, keyCode);
-        QCOMPARE(PendingAction, int16_t(expected));
+        QCOMPARE(ctx().PendingAction, int16_t(expected));
         QVERIFY(!netList->isVisible());
     }
 
@@ -146,33 +149,57 @@ private slots:
         edit->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), edit);
         QTest::keyClick(edit, Qt::Key_Escape);
-        QCOMPARE(PendingAction, int16_t(-1));
+        QCOMPARE(ctx().PendingAction, int16_t(-1));
         // Once no control has the focus the window itself receives the keys,
         // and still acts on each of them.
         edit->clearFocus();
         for (int i = 0; i < 2; ++i) {
-            PendingAction = 0;
+            ctx().PendingAction = 0;
             QTest::keyClick(main.get(), Qt::Key_F11);
-            QCOMPARE(PendingAction, int16_t(-3));
+            QCOMPARE(ctx().PendingAction, int16_t(-3));
+        }
+    }
+
+    // The operator changes pages only through the NET list: no tab strip above them.
+    void pagesWithoutATabStrip() {
+        start();
+        QVERIFY(!main->pages()->tabBar()->isVisible());
+        main->showBoardPage(5);
+        QVERIFY(main->pages()->widget(5)->isVisible());
+        QVERIFY(!main->pages()->tabBar()->isVisible());
+    }
+
+    void progressMessageCentredWhenAsked() {
+        start();
+        for (bool centred : {true, false}) {
+            ShellView::Progress p;
+            p.message = "\r\nPlease, wait...\r\n";
+            p.centred = centred;
+            main->showProgress(p);
+            auto* label = child<QLabel>(main->progressWindow(), "lblMsg");
+            QCOMPARE(bool(label->alignment() & Qt::AlignHCenter), centred);
+            main->closeProgress();
         }
     }
 
     void pageKeysPostOnceWhileHeld() {
         start();
+        // The VAKT page gives the keys their codes.
+        BoardPages pages(ctx(), *main);
         key(QEvent::KeyPress, Qt::Key_PageDown);
-        QCOMPARE(PendingAction, int16_t(69));
-        PendingAction = 0;
+        QCOMPARE(ctx().PendingAction, int16_t(69));
+        ctx().PendingAction = 0;
         key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, true);   // repeat
         key(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier, true);
         key(QEvent::KeyPress, Qt::Key_PageUp);                           // other key while held
-        QCOMPARE(PendingAction, int16_t(0));
+        QCOMPARE(ctx().PendingAction, int16_t(0));
         key(QEvent::KeyRelease, Qt::Key_PageDown);
-        QCOMPARE(PendingAction, int16_t(64));
-        PendingAction = 0;
+        QCOMPARE(ctx().PendingAction, int16_t(64));
+        ctx().PendingAction = 0;
         key(QEvent::KeyRelease, Qt::Key_PageUp);
-        QCOMPARE(PendingAction, int16_t(0));
+        QCOMPARE(ctx().PendingAction, int16_t(0));
         key(QEvent::KeyPress, Qt::Key_PageUp);
-        QCOMPARE(PendingAction, int16_t(70));
+        QCOMPARE(ctx().PendingAction, int16_t(70));
     }
 
     void f5ShowsTheMiniTerminalAndClosingOnlyHidesIt() {
@@ -200,12 +227,12 @@ private slots:
         t->txtCMDTx()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t->txtCMDTx()));
         QTest::keyClick(t->txtCMDTx(), Qt::Key_Return);
-        QCOMPARE(PendingAction, int16_t(-2));
+        QCOMPARE(ctx().PendingAction, int16_t(-2));
         QTest::keyClick(t->txtCMDTx(), Qt::Key_Escape);
-        QCOMPARE(PendingAction, int16_t(-1));
-        PendingAction = 0;
+        QCOMPARE(ctx().PendingAction, int16_t(-1));
+        ctx().PendingAction = 0;
         QTest::mouseClick(child<QPushButton>(t, "cmdSend"), Qt::LeftButton);
-        QCOMPARE(PendingAction, int16_t(-2));
+        QCOMPARE(ctx().PendingAction, int16_t(-2));
         QCOMPARE(child<QPushButton>(t, "cmdSend")->toolTip(), QString(" Send command to board [F5] "));
     }
 
@@ -225,7 +252,7 @@ private slots:
     }
 
     void libraryAboutIsRegistered() {
-        RegisterLibraryAbout(LibObject());
+        RegisterLibraryAbout(ctx().LibObject());
         QString product, library;
         bool libraryShown = true;
         onModal<frmAbout>([&](frmAbout* about) {
@@ -233,7 +260,7 @@ private slots:
             libraryShown = !child<QLabel>(about, "lblLibrary")->isHidden();
             child<QPushButton>(about, "cmdOK")->click();
         });
-        LibObject().About();
+        ctx().LibObject().About();
         QCOMPARE(product, QString("VukKinvora"));
         QVERIFY(!libraryShown);
         kinvora::setAboutHandler({});
@@ -276,7 +303,7 @@ private slots:
         QVERIFY(main->miniTerminal()->isVisible());  // no net yet
         main->showNormal();
         QTest::qWait(50);
-        gbNetReady = true;
+        ctx().bNetReady = true;
         main->showMinimized();
         QTRY_VERIFY(!main->miniTerminal()->isVisible());
         main->showNormal();
@@ -302,9 +329,9 @@ private slots:
         QFETCH(int, dialogChoice);
         QFETCH(bool, ends);
         QFETCH(int, sysAction);
-        ParseCommandLine(commandLine);
-        LibObject().setCOMPort(1);
-        LibObject().setCOMPortOpen(true);
+        ParseCommandLine(ctx(), commandLine);
+        ctx().LibObject().setCOMPort(1);
+        ctx().LibObject().setCOMPortOpen(true);
         start();
         main->miniTerminal()->move(30, 40);
         main->move(60, 90);
@@ -327,9 +354,9 @@ private slots:
         QCOMPARE(dialogSeen, dialogChoice >= 0);
         QCOMPARE(closed, ends);
         QCOMPARE(endCalls, ends ? 1 : 0);
-        QCOMPARE(gbExitRequest, ends);
+        QCOMPARE(ctx().bExitRequest, ends);
         QCOMPARE(main->SysAction(), sysAction);
-        QCOMPARE(LibObject().COMPortOpen(), !ends);
+        QCOMPARE(ctx().LibObject().COMPortOpen(), !ends);
         if (ends) {
             QCOMPARE(ReadIniValue(run->settings(), "Main", "Left", ""), QString("900"));
             QCOMPARE(ReadIniValue(run->settings(), "Main", "Top", ""), QString("1350"));
@@ -355,7 +382,7 @@ private slots:
         onModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
         main->Press_ToolbarAction(ToolbarAction::Exit);
         QCOMPARE(endCalls, 1);
-        QVERIFY(gbExitRequest);
+        QVERIFY(ctx().bExitRequest);
     }
 };
 

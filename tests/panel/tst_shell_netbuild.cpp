@@ -27,19 +27,19 @@ bool netButtonsEnabled(frmMain& m) {
 }
 
 // Clicks the progress window's Cancel once `when` holds (checked every 10 ms).
-void cancelWhen(std::function<bool()> when) {
+void cancelWhen(frmMain& main, std::function<bool()> when) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, when] {
-        if (!gMainForm || !gMainForm->progressWindow() || !when()) return;
+    QObject::connect(timer, &QTimer::timeout, [timer, when, &main] {
+        if (!main.progressWindow() || !when()) return;
         timer->stop();
         timer->deleteLater();
-        child<QPushButton>(gMainForm->progressWindow(), "cmdCancel")->click();
+        child<QPushButton>(main.progressWindow(), "cmdCancel")->click();
     });
     timer->start();
 }
 
-QString typeOf(const QString& address) { return QString::fromStdString(gdicNetList.Item(address.toStdString())); }
+QString typeOf(const QString& address) { return QString::fromStdString(ctx().dicNetList.Item(address.toStdString())); }
 
 }  // namespace
 
@@ -66,12 +66,12 @@ private slots:
         start(kinvora::test::chain("KRO,RUNA,PLAIN,VAKT,DOMA"));
         panel->initialize(0, "a");
         QCOMPARE(panel->keys(), QStringList({"a", "b", "c", "d", "e"}));
-        QCOMPARE(gNetRange.LastAddress, QString("f"));
-        QCOMPARE(gNetRange.AddressCount, int16_t(5));
+        QCOMPARE(ctx().netRange.LastAddress, QString("f"));
+        QCOMPARE(ctx().netRange.AddressCount, int16_t(5));
         const QStringList types = {"KRO", "RUNA", "(unknow)", "VAKT", "DOMA"};
         const QStringList categories = {"Stepper", "I/O Controller", "(unknow)", "Stepper", "I/O Controller"};
         for (int i = 0; i < 5; ++i) {
-            const NetListItem& item = gNetList.items()[i];
+            const NetListItem& item = panel->list().items()[i];
             QCOMPARE(item.typeWord, types[i]);
             QCOMPARE(typeOf(item.key), types[i]);
             QCOMPARE(item.category, categories[i]);
@@ -79,28 +79,28 @@ private slots:
             QVERIFY(Boards.Item(item.key));
             QCOMPARE(Boards.Item(item.key)->BoardType(), types[i]);
         }
-        QCOMPARE(glBoardsKRO, 1);
-        QCOMPARE(glBoardsVAKT, 1);
-        QCOMPARE(glBoardsRUNA, 1);
-        QCOMPARE(glBoardsDOMA, 1);
-        QCOMPARE(glBoardsUnknow, 1);
-        QVERIFY(gbNetReady);
+        QCOMPARE(ctx().boardCounts.lBoardsKRO, 1);
+        QCOMPARE(ctx().boardCounts.lBoardsVAKT, 1);
+        QCOMPARE(ctx().boardCounts.lBoardsRUNA, 1);
+        QCOMPARE(ctx().boardCounts.lBoardsDOMA, 1);
+        QCOMPARE(ctx().boardCounts.lBoardsUnknow, 1);
+        QVERIFY(ctx().bNetReady);
         QVERIFY(netButtonsEnabled(panel->main()));
         QVERIFY(panel->netList().isVisible());
         QCOMPARE(labelText(&panel->netList(), "lblBoardFound"), QString("Board found: 5"));
         QVERIFY(!panel->main().progressWindow() || !panel->main().progressWindow()->isVisible());
         QVERIFY(panel->main().isEnabled());
-        QCOMPARE(SelectedBoard.Mode, 0);
+        QCOMPARE(ctx().SelectedBoard.Mode, 0);
         // The walk stops before "f", the address the chain passed back: no
         // entry or model for it, and not one frame sent to it.
-        QCOMPARE(gdicNetList.Count(), std::size_t(5));
+        QCOMPARE(ctx().dicNetList.Count(), std::size_t(5));
         QCOMPARE(Boards.Count(), 5);
         const std::string wire = sim->withNet([](kinvora::sim::Net& n) { return n.takeWire(); });
         QVERIFY2(wire.find("\nf") == std::string::npos, "a frame went to \"f\"");
         // The steppers were left by the identification at slew speed 18, then
         // got their model's values.
         std::string answer;
-        QCOMPARE(LibObject().SendCMDEx("a", "X", "", answer), 0);
+        QCOMPARE(ctx().LibObject().SendCMDEx("a", "X", "", answer), 0);
         QVERIFY(QString::fromStdString(answer).split(' ').value(2) != "18");
     }
 
@@ -125,10 +125,10 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QString, wire);
         start(kinvora::test::chain("KRO,VAKT,RUNA,DOMA,PLAIN"));
-        LibObject().setCOMPort(1);
-        LibObject().setCOMPortOpen(true);
+        ctx().LibObject().setCOMPort(1);
+        ctx().LibObject().setCOMPortOpen(true);
         sim->withNet([](kinvora::sim::Net& n) { return n.takeWire(); });
-        QCOMPARE(IdentifyBoard(address), type);
+        QCOMPARE(IdentifyBoard(ctx().LibObject(), address), type);
         // Every exchange awaited its answer, so the simulator has seen all of them.
         const std::string sent = sim->withNet([](kinvora::sim::Net& n) { return n.takeWire(); });
         QCOMPARE(QString::fromStdString(sent), wire);
@@ -136,38 +136,38 @@ private slots:
 
     void slewProbeOfAnIOBoardIsFalse() {
         start(kinvora::test::chain("RUNA"));
-        LibObject().setCOMPort(1);
-        LibObject().setCOMPortOpen(true);
-        QVERIFY(!IsKRO("A"));  // no third field from an I/O board's query
-        QVERIFY(!IsVAKT("A"));
+        ctx().LibObject().setCOMPort(1);
+        ctx().LibObject().setCOMPortOpen(true);
+        QVERIFY(!IsKRO(ctx().LibObject(), "A"));  // no third field from an I/O board's query
+        QVERIFY(!IsVAKT(ctx().LibObject(), "A"));
     }
 
     void graveAccentEndsAsAFailedReset() {
         start(kinvora::test::chain("KRO"));
         panel->initialize(0, "`");
-        QVERIFY(!gbNetReady);
-        QCOMPARE(gNetList.count(), 0);
+        QVERIFY(!ctx().bNetReady);
+        QCOMPARE(panel->list().count(), 0);
         QVERIFY(!netButtonsEnabled(panel->main()));
-        QVERIFY(gMsgBar.MsgActive);
-        QVERIFY2(gMsgBar.MsgLine1.contains("parameter"), qPrintable(gMsgBar.MsgLine1));
+        QVERIFY(ctx().msgBar.MsgActive);
+        QVERIFY2(ctx().msgBar.MsgLine1.contains("parameter"), qPrintable(ctx().msgBar.MsgLine1));
         QVERIFY(panel->main().isEnabled());
         QVERIFY(!panel->netList().isVisible());
         // The program goes on: a second run with a good address finds the board.
         panel->initialize(0, "A");
-        QVERIFY(gbNetReady);
+        QVERIFY(ctx().bNetReady);
         QCOMPARE(panel->keys(), QStringList({"A"}));
     }
 
     void cancelDuringChainWalk() {
         start(kinvora::test::chain("KRO,VAKT,RUNA,DOMA"));
         QStringList messages;
-        cancelWhen([&] { return gdicNetList.Count() >= 1; });
+        cancelWhen(panel->main(), [&] { return ctx().dicNetList.Count() >= 1; });
         panel->initialize(0, "A");
-        QVERIFY(!gbNetReady);
+        QVERIFY(!ctx().bNetReady);
         QVERIFY(!netButtonsEnabled(panel->main()));
-        QCOMPARE(gMsgBar.MsgLine1, QString("WARNING! Could be switch off or not connected to PC."));
-        QCOMPARE(gMsgBar.MsgLine2, QString("Check and retry."));
-        QVERIFY(gdicNetList.Count() < 4);
+        QCOMPARE(ctx().msgBar.MsgLine1, QString("WARNING! Could be switch off or not connected to PC."));
+        QCOMPARE(ctx().msgBar.MsgLine2, QString("Check and retry."));
+        QVERIFY(ctx().dicNetList.Count() < 4);
         QVERIFY(!panel->netList().isVisible());
         QVERIFY(panel->main().isEnabled());
     }
@@ -178,13 +178,13 @@ private slots:
         WriteIniValue(file, "MotionSystem", "Description", "old text");
         WriteIniValue(file, "NETList", "Q", "DOMA");
         WriteIniValue(file, "ADDRESS Q", "NAME", "kept");
-        gsMotSysFile = file;
+        ctx().sMotSysFile = file;
 
         // The progress window mid-scan, as the operator sees it.
         bool grabbed = false;
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, [&] {
-            frmMsgOnTop* w = gMainForm ? gMainForm->progressWindow() : nullptr;
+            frmMsgOnTop* w = panel->main().progressWindow();
             if (grabbed || !w || !w->isVisible() || child<QProgressBar>(w, "ProgressBar1")->value() < 30) return;
             grabbed = w->grab().save("/work/shots/progress_scan.png") || true;
         });
@@ -193,9 +193,9 @@ private slots:
         timer->stop();
 
         QCOMPARE(panel->keys(), QStringList({"B", "c"}));  // the unidentified board is left out
-        QCOMPARE(gNetList.items()[0].text, QString("BOARD(B)"));
-        QCOMPARE(gNetList.items()[1].text, QString("BOARD(c)"));
-        QVERIFY(gbNetReady);
+        QCOMPARE(panel->list().items()[0].text, QString("BOARD(B)"));
+        QCOMPARE(panel->list().items()[1].text, QString("BOARD(c)"));
+        QVERIFY(ctx().bNetReady);
         QVERIFY(netButtonsEnabled(panel->main()));
         QCOMPARE(ReadIniValue(file, "MotionSystem", "Description", "$$$"), QString());
         QCOMPARE(ReadIniValue(file, "MotionSystem", "Connection", ""), QString("RS485"));
@@ -222,14 +222,14 @@ private slots:
         QFETCH(int, listed);
         start(kinvora::test::multidrop(boards.toStdString()));
         if (cancelAt == 1)
-            cancelWhen([] {
-                auto* bar = child<QProgressBar>(gMainForm->progressWindow(), "ProgressBar1");
+            cancelWhen(panel->main(), [this] {
+                auto* bar = child<QProgressBar>(panel->main().progressWindow(), "ProgressBar1");
                 return bar->isVisible() && bar->value() > 5;
             });
-        if (cancelAt == 2) cancelWhen([] { return Boards.Count() >= 1; });
+        if (cancelAt == 2) cancelWhen(panel->main(), [] { return Boards.Count() >= 1; });
         panel->initialize(1);
-        QCOMPARE(gbNetReady, netReady);
-        QCOMPARE(gNetList.count(), listed);
+        QCOMPARE(ctx().bNetReady, netReady);
+        QCOMPARE(panel->list().count(), listed);
         if (cancelAt != 1)  // a cancelled scan lists nothing
             QCOMPARE(labelText(&panel->netList(), "lblBoardFound"), QString("Board found: %1").arg(listed));
         QCOMPARE(netButtonsEnabled(panel->main()), cancelAt == 0);
@@ -252,27 +252,27 @@ private slots:
         QWidget* list = stack->currentWidget();
         list->setFocus();
         QTest::keyClick(list, 'b');
-        QCOMPARE(RequestedBoard.Address, QString("b"));
-        QCOMPARE(RequestedBoard.Mode, 2);
-        QVERIFY(gbBoardChange);
+        QCOMPARE(ctx().RequestedBoard.Address, QString("b"));
+        QCOMPARE(ctx().RequestedBoard.Mode, 2);
+        QVERIFY(ctx().bBoardChange);
         QCOMPARE(labelText(&panel->main(), "lblBoardAddress"), QString(" b"));
         QCOMPARE(labelText(&panel->main(), "lblBoardCategory"), QString(" Stepper"));
         QVERIFY(w.isVisible());
-        ProcessStep();
-        QCOMPARE(SelectedBoard.Address, QString("b"));
-        QCOMPARE(SelectedBoard.Mode, 2);
+        ProcessStep(ctx(), &panel->main());
+        QCOMPARE(ctx().SelectedBoard.Address, QString("b"));
+        QCOMPARE(ctx().SelectedBoard.Mode, 2);
         QCOMPARE(panel->main().pages()->currentIndex(), 5);
         QVERIFY(panel->main().isEnabled());
         QVERIFY(!panel->main().progressWindow());
 
         // No such address: nothing happens.
-        gbBoardChange = false;
+        ctx().bBoardChange = false;
         QTest::keyClick(list, 'z');
-        QVERIFY(!gbBoardChange);
+        QVERIFY(!ctx().bBoardChange);
 
         // The unknown board opens on no page.
         panel->open("e");
-        QCOMPARE(SelectedBoard.Mode, 0);
+        QCOMPARE(ctx().SelectedBoard.Mode, 0);
         QCOMPARE(panel->main().pages()->currentIndex(), 0);
         QVERIFY(!w.isVisible());  // the view button hides the window
 
@@ -289,8 +289,8 @@ private slots:
         start(kinvora::test::chain("KRO"));
         panel->initialize(0, "A");
         child<QAbstractItemView>(&panel->netList(), "lvwNETList_Details")->clearSelection();
-        gNetList.View();
-        QVERIFY(!gbBoardChange);
+        panel->list().View();
+        QVERIFY(!ctx().bBoardChange);
         QVERIFY(panel->main().isEnabled());
     }
 
@@ -298,14 +298,14 @@ private slots:
         start(kinvora::test::chain("KRO,RUNA"));
         panel->initialize(0, "A");
         const QString file = run->folder() + "/names.motsys";
-        gsMotSysFile = file;
-        gNetList.SelectItem("B");
+        ctx().sMotSysFile = file;
+        panel->list().SelectItem("B");
         onModal<QDialog>([](QDialog* d) {
             child<QPlainTextEdit>(d, "txtInputText")->setPlainText("left\nfeeder");
             child<QPushButton>(d, "cmdOK")->click();
         });
         QTest::keyClick(&panel->netList(), Qt::Key_F2);
-        QCOMPARE(gNetList.items()[1].text, QString("left feeder"));
+        QCOMPARE(panel->list().items()[1].text, QString("left feeder"));
         QCOMPARE(ReadIniValue(file, "ADDRESS B", "NAME", ""), QString("left feeder"));
 
         onModal<QDialog>([](QDialog* d) {
@@ -313,14 +313,14 @@ private slots:
             child<QPushButton>(d, "cmdOK")->click();
         });
         QTest::keyClick(&panel->netList(), Qt::Key_F2, Qt::ControlModifier);
-        QCOMPARE(gsNetDescription, QString("line 1  line 2"));
+        QCOMPARE(ctx().sNetDescription, QString("line 1  line 2"));
         QCOMPARE(labelText(&panel->netList(), "lblBoardNetDescription"), QString("line 1  line 2"));
         QCOMPARE(ReadIniValue(file, "MotionSystem", "Description", ""), QString("line 1  line 2"));
 
         // Cancel changes nothing.
         onModal<QDialog>([](QDialog* d) { child<QPushButton>(d, "cmdCancel")->click(); });
-        gNetList.Rename();
-        QCOMPARE(gNetList.items()[1].text, QString("left feeder"));
+        panel->list().Rename();
+        QCOMPARE(panel->list().items()[1].text, QString("left feeder"));
     }
 };
 

@@ -93,7 +93,7 @@ private slots:
             child<QPushButton>(d, "cmdOK")->click();
         });
         panel->main().toolbarButton(ToolbarAction::Initialize)->trigger();
-        ProcessStep();
+        ProcessStep(ctx(), &panel->main());
         const QString adapter = QString::fromStdString((tree / "dev/ttyUSB0").string()) + " (FTDI FT232R USB UART)";
         QCOMPARE(reach1, slave);                      // $KINVORA_COM1 wins
         QCOMPARE(reach2, QString("tcp://localhost:4001"));
@@ -115,7 +115,7 @@ private slots:
         QVERIFY2(ports.contains("COM5  /nonexistent/ttyUSB7  (not present, mapped in "), qPrintable(ports));
         QCOMPARE(label(), QString("COM4 (Open), RS232, a"));
         std::string answer;
-        QCOMPARE(LibObject().SendCMDEx("a", "X", "", answer), 0);
+        QCOMPARE(ctx().LibObject().SendCMDEx("a", "X", "", answer), 0);
         QCOMPARE(panel->keys(), QStringList({"a", "b"}));
     }
 
@@ -170,7 +170,7 @@ private slots:
             child<QPushButton>(d, "cmdOK")->click();
         });
         panel->main().toolbarButton(ToolbarAction::Initialize)->trigger();
-        ProcessStep();
+        ProcessStep(ctx(), &panel->main());
         QCOMPARE(reach6, QString::fromStdString((tree / "dev/ttyUSB0").string()) + " (FTDI FT232R USB UART)");
         QCOMPARE(label(), QString("COM6 (Open), RS232, a"));
         // Moved once into the mapping file, where every program finds it.
@@ -183,21 +183,21 @@ private slots:
         panel->initialize(0, "A");
         QCOMPARE(label(), QString("COM1 (Open), RS232, A"));
         panel->open("A");
-        ProcessStep();
+        ProcessStep(ctx(), &panel->main());
         // The adapter is pulled out: the simulator hangs up after the next frame.
         QCOMPARE(sim->control("fault hangup 1"), std::string());
         QElapsedTimer t;
         t.start();
-        while (LibObject().COMPortOpen() && t.elapsed() < 20000) ProcessStep();
-        QVERIFY(!LibObject().COMPortOpen());
-        QCOMPARE(gMsgBar.MsgLine1, QString("Communication port lost: %1.").arg(QString::fromStdString(sim->slavePath())));
-        QCOMPARE(gMsgBar.MsgLine2, QString("Plug the adapter in again, then press Initialize."));
-        QVERIFY(gMsgBar.MsgActive);
+        while (ctx().LibObject().COMPortOpen() && t.elapsed() < 20000) ProcessStep(ctx(), &panel->main());
+        QVERIFY(!ctx().LibObject().COMPortOpen());
+        QCOMPARE(ctx().msgBar.MsgLine1, QString("Communication port lost: %1.").arg(QString::fromStdString(sim->slavePath())));
+        QCOMPARE(ctx().msgBar.MsgLine2, QString("Plug the adapter in again, then press Initialize."));
+        QVERIFY(ctx().msgBar.MsgActive);
         QCOMPARE(label(), QString("COM1 (Close), RS232, A"));
         // Said once: later polls of the closed port leave the message alone.
-        gMsgBar.MsgLine1 = "seen";
-        for (int i = 0; i < 20; ++i) ProcessStep();
-        QCOMPARE(gMsgBar.MsgLine1, QString("seen"));
+        ctx().msgBar.MsgLine1 = "seen";
+        for (int i = 0; i < 20; ++i) ProcessStep(ctx(), &panel->main());
+        QCOMPARE(ctx().msgBar.MsgLine1, QString("seen"));
         QVERIFY(panel->main().isVisible());
 
         // Plugged in again (a new simulated adapter): Initialize works.
@@ -206,7 +206,7 @@ private slots:
         panel->initialize(0, "A");
         QCOMPARE(label(), QString("COM1 (Open), RS232, A"));
         std::string answer;
-        QCOMPARE(LibObject().SendCMDEx("A", "X", "", answer), 0);
+        QCOMPARE(ctx().LibObject().SendCMDEx("A", "X", "", answer), 0);
         QCOMPARE(panel->keys(), QStringList({"A", "B"}));
     }
 };

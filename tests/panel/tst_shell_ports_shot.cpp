@@ -20,7 +20,7 @@ private slots:
         panel.main().resize(1000, 700);
         panel.initialize(0, "A");
         panel.open("A");
-        for (int i = 0; i < 10; ++i) ProcessStep();
+        for (int i = 0; i < 10; ++i) ProcessStep(ctx(), &panel.main());
         QCOMPARE(child<QLabel>(&panel.main(), "lblInfoConnection")->text(), QString("COM1 (Open), RS232, A"));
         QCOMPARE(child<QLabel>(&panel.main(), "lblBoardAddress")->text().trimmed(), QString("A"));
         const QImage shot = panel.main().grab().toImage();
@@ -32,7 +32,7 @@ private slots:
         QVERIFY(colours.size() > 20);
         const QString out = qEnvironmentVariable("KINVORA_SHOT");
         if (!out.isEmpty()) QVERIFY(shot.save(out));
-        if (LibObject().COMPortOpen()) LibObject().setCOMPortOpen(false);
+        if (ctx().LibObject().COMPortOpen()) ctx().LibObject().setCOMPortOpen(false);
     }
 };
 

@@ -9,60 +9,67 @@
 #include <unistd.h>
 
 #include "ShellTestSupport.h"
-#include "shell/SubMain.h"
+#include "SubMain.h"
 #include "shell/frmMiniTerminal.h"
-#include "shell/modMsgBar.h"
 #include "shell/modProcess.h"
 
 using namespace shelltest;
+
+// The main window as the step sees it: here only the mini terminal.
+struct TerminalHost : ProcessHost {
+    frmMiniTerminal* terminal = nullptr;
+    void initializeAndShowNetList() override {}
+    QString miniTerminalCommand() const override { return terminal->txtCMDTx()->text(); }
+    void showMiniTerminalAnswer(const QString& text) override { terminal->txtCMDRx()->setText(text); }
+};
 
 class TestProcess : public QObject {
     Q_OBJECT
     std::unique_ptr<RunScope> run;
     std::unique_ptr<kinvora::sim::Server> sim;
     std::unique_ptr<frmMiniTerminal> terminal;
+    TerminalHost host;
     QStringList calls;
 
     void recordHooks() {
         calls.clear();
-        gBoardHooks.SwitchSelectedBoard = [this] { calls << "switch"; };
-        gBoardHooks.ExecKROAction = [this](int16_t c) { calls << QString("KRO %1").arg(c); };
-        gBoardHooks.ExecVAKTAction = [this](int16_t c) { calls << QString("VAKT %1").arg(c); };
-        gBoardHooks.ExecRUNAAction = [this](int16_t c) { calls << QString("RUNA %1").arg(c); };
-        gBoardHooks.ExecDOMAAction = [this](int16_t c) { calls << QString("DOMA %1").arg(c); };
-        gBoardHooks.PollKRO = [this] { calls << "poll KRO"; };
-        gBoardHooks.PollVAKT = [this] { calls << "poll VAKT"; };
-        gBoardHooks.PollRUNA = [this] { calls << "poll RUNA"; };
-        gBoardHooks.PollDOMA = [this] { calls << "poll DOMA"; };
+        ctx().boardHooks.SwitchSelectedBoard = [this] { calls << "switch"; };
+        ctx().boardHooks.ExecKROAction = [this](int16_t c) { calls << QString("KRO %1").arg(c); };
+        ctx().boardHooks.ExecVAKTAction = [this](int16_t c) { calls << QString("VAKT %1").arg(c); };
+        ctx().boardHooks.ExecRUNAAction = [this](int16_t c) { calls << QString("RUNA %1").arg(c); };
+        ctx().boardHooks.ExecDOMAAction = [this](int16_t c) { calls << QString("DOMA %1").arg(c); };
+        ctx().boardHooks.PollKRO = [this] { calls << "poll KRO"; };
+        ctx().boardHooks.PollVAKT = [this] { calls << "poll VAKT"; };
+        ctx().boardHooks.PollRUNA = [this] { calls << "poll RUNA"; };
+        ctx().boardHooks.PollDOMA = [this] { calls << "poll DOMA"; };
     }
 
     void send(const QString& typed) {
-        txtCMDTx->setText(typed);
-        txtCMDRx->setText("stale");
-        PendingAction = kActionMiniTerminalSend;
-        ProcessStep();
-        QCOMPARE(PendingAction, int16_t(0));
+        terminal->txtCMDTx()->setText(typed);
+        terminal->txtCMDRx()->setText("stale");
+        ctx().PendingAction = kActionMiniTerminalSend;
+        ProcessStep(ctx(), &host);
+        QCOMPARE(ctx().PendingAction, int16_t(0));
     }
 
 private slots:
     void initTestCase() {
         sim = startSimOnCom1();
         run = std::make_unique<RunScope>();
-        terminal = std::make_unique<frmMiniTerminal>();
-        txtCMDTx = terminal->txtCMDTx();
-        txtCMDRx = terminal->txtCMDRx();
+        terminal = std::make_unique<frmMiniTerminal>(ctx().PendingAction);
+        host.terminal = terminal.get();
     }
     void init() {
-        ResetRunState();
+        ctx().ResetRunState();
         recordHooks();
-        LibObject().setCOMPort(1);
-        if (!LibObject().COMPortOpen()) LibObject().setCOMPortOpen(true);
+        ctx().LibObject().setCOMPort(1);
+        if (!ctx().LibObject().COMPortOpen()) ctx().LibObject().setCOMPortOpen(true);
         wire(*sim, 0);
     }
     void cleanupTestCase() {
-        gBoardHooks = BoardHooks{};
+        ctx().boardHooks = BoardHooks{};
         terminal.reset();
-        if (gLib && gLib->COMPortOpen()) gLib->setCOMPortOpen(false);
+        if (kinvora::Kinvora* lib = ctx().LibObjectIfMade(); lib && lib->COMPortOpen()) lib->setCOMPortOpen(false);
         run.reset();
         sim.reset();
     }
@@ -82,11 +89,11 @@ private slots:
     void commandLine() {
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
-        gdicCmdLine.Add("z", "left over");
-        ParseCommandLine(text);
+        ctx().dicCmdLine.Add("z", "left over");
+        ParseCommandLine(ctx(), text);
         QStringList got;
-        for (std::size_t i = 0; i < gdicCmdLine.Count(); ++i)
-            got << QString::fromStdString(gdicCmdLine.KeyAt(i) + "=" + gdicCmdLine.ValueAt(i));
+        for (std::size_t i = 0; i < ctx().dicCmdLine.Count(); ++i)
+            got << QString::fromStdString(ctx().dicCmdLine.KeyAt(i) + "=" + ctx().dicCmdLine.ValueAt(i));
         QCOMPARE(got, expected);
     }
 
@@ -107,12 +114,12 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, mode);
         QFETCH(QStringList, expected);
-        gbNetReady = gbBoardReady = true;
-        SelectedBoard = {mode, "A"};
-        PendingAction = static_cast<int16_t>(code);
-        ProcessStep();
+        ctx().bNetReady = ctx().bBoardReady = true;
+        ctx().SelectedBoard = {mode, "A"};
+        ctx().PendingAction = static_cast<int16_t>(code);
+        ProcessStep(ctx(), &host);
         QCOMPARE(calls, expected);
-        QCOMPARE(PendingAction, int16_t(0));
+        QCOMPARE(ctx().PendingAction, int16_t(0));
     }
 
     void boardRequestsDroppedUntilReady_data() {
@@ -124,45 +131,45 @@ private slots:
     void boardRequestsDroppedUntilReady() {
         QFETCH(bool, netReady);
         QFETCH(bool, boardReady);
-        gbNetReady = netReady;
-        gbBoardReady = boardReady;
-        SelectedBoard = {1, "A"};
-        PendingAction = 11;
-        ProcessStep();
+        ctx().bNetReady = netReady;
+        ctx().bBoardReady = boardReady;
+        ctx().SelectedBoard = {1, "A"};
+        ctx().PendingAction = 11;
+        ProcessStep(ctx(), &host);
         QVERIFY(calls.isEmpty());
-        QCOMPARE(PendingAction, int16_t(0));
-        QVERIFY(!StepHasWork());
+        QCOMPARE(ctx().PendingAction, int16_t(0));
+        QVERIFY(!StepHasWork(ctx()));
     }
 
     void boardSwitchDropsTheRequest() {
-        gbNetReady = gbBoardChange = true;
-        gbBoardReady = false;
-        SelectedBoard = {2, "B"};
-        PendingAction = 60;
-        QVERIFY(StepHasWork());
-        ProcessStep();
+        ctx().bNetReady = ctx().bBoardChange = true;
+        ctx().bBoardReady = false;
+        ctx().SelectedBoard = {2, "B"};
+        ctx().PendingAction = 60;
+        QVERIFY(StepHasWork(ctx()));
+        ProcessStep(ctx(), &host);
         QCOMPARE(calls, (QStringList{"switch", "poll VAKT"}));
-        QVERIFY(gbBoardReady);
-        QVERIFY(!gbBoardChange);
+        QVERIFY(ctx().bBoardReady);
+        QVERIFY(!ctx().bBoardChange);
     }
 
     void idleLoopHasNoWork() {
-        QVERIFY(!StepHasWork());
-        PendingAction = kActionStopAll;
-        QVERIFY(StepHasWork());
-        PendingAction = 0;
-        gbNetReady = gbBoardReady = true;
-        SelectedBoard = {3, "C"};
-        QVERIFY(StepHasWork());
+        QVERIFY(!StepHasWork(ctx()));
+        ctx().PendingAction = kActionStopAll;
+        QVERIFY(StepHasWork(ctx()));
+        ctx().PendingAction = 0;
+        ctx().bNetReady = ctx().bBoardReady = true;
+        ctx().SelectedBoard = {3, "C"};
+        QVERIFY(StepHasWork(ctx()));
     }
 
     void stopAllReachesEveryBoardWithoutANet() {
-        txtCMDRx->setText("old answer");
-        PendingAction = kActionStopAll;
-        ProcessStep();
+        terminal->txtCMDRx()->setText("old answer");
+        ctx().PendingAction = kActionStopAll;
+        ProcessStep(ctx(), &host);
         QCOMPARE(wire(*sim, 3), std::string("\x1b \n"));
-        QVERIFY(txtCMDRx->text().isEmpty());
-        QCOMPARE(PendingAction, int16_t(0));
+        QVERIFY(terminal->txtCMDRx()->text().isEmpty());
+        QCOMPARE(ctx().PendingAction, int16_t(0));
     }
 
     void miniTerminal_data() {
@@ -176,32 +183,32 @@ private slots:
     void miniTerminal() {
         QFETCH(QString, typed);
         QFETCH(QByteArray, frame);
-        SelectedBoard = {1, " A "};
+        ctx().SelectedBoard = {1, " A "};
         send(typed);
         QCOMPARE(QByteArray::fromStdString(wire(*sim, frame.size())), frame);
         // The same exchange straight through the library gives the same answer.
         std::string expected;
         const QByteArray body = frame.mid(1, frame.size() - 2);
-        QCOMPARE(LibObject().SendCMDEx("A", body.left(1).toStdString(), body.mid(2).toStdString(), expected), 0);
+        QCOMPARE(ctx().LibObject().SendCMDEx("A", body.left(1).toStdString(), body.mid(2).toStdString(), expected), 0);
         wire(*sim, 0);
-        QCOMPARE(txtCMDRx->text(), QString::fromStdString(expected));
+        QCOMPARE(terminal->txtCMDRx()->text(), QString::fromStdString(expected));
     }
 
     void emptyCommandSendsNothing() {
         send(QString());
-        QVERIFY(txtCMDRx->text().isEmpty());
+        QVERIFY(terminal->txtCMDRx()->text().isEmpty());
         QTest::qWait(100);
         QCOMPARE(wire(*sim, 0), std::string());
     }
 
     void noBoardSelectedSendsWithoutAddress() {
-        SelectedBoard = {};
-        txtCMDTx->setText("Z");
-        PendingAction = kActionMiniTerminalSend;
-        ProcessStep();
+        ctx().SelectedBoard = {};
+        terminal->txtCMDTx()->setText("Z");
+        ctx().PendingAction = kActionMiniTerminalSend;
+        ProcessStep(ctx(), &host);
         QCOMPARE(wire(*sim, 3).substr(0, 3), std::string("Z \n"));
         // The chain hands the unaddressed frame back: a bare echo, no answer.
-        QCOMPARE(txtCMDRx->text(), QString());
+        QCOMPARE(terminal->txtCMDRx()->text(), QString());
     }
 
     // The library's waits: they end when the port has data, when an event
@@ -271,15 +278,15 @@ private slots:
 
     // The idle loop sleeps, yet serves a request posted by a window handler.
     void mainLoopServesRequestsPostedWhileIdle() {
-        txtCMDRx->setText("old answer");
-        QTimer::singleShot(100, [] { PendingAction = kActionStopAll; });
-        QTimer::singleShot(400, [] { gbExitRequest = true; });
+        terminal->txtCMDRx()->setText("old answer");
+        QTimer::singleShot(100, [] { ctx().PendingAction = kActionStopAll; });
+        QTimer::singleShot(400, [] { ctx().bExitRequest = true; });
         QElapsedTimer t;
         t.start();
-        RunMainLoop();
+        RunMainLoop(ctx(), &host);
         QVERIFY(t.elapsed() < 3000);
         QCOMPARE(wire(*sim, 3), std::string("\x1b \n"));
-        QVERIFY(txtCMDRx->text().isEmpty());
+        QVERIFY(terminal->txtCMDRx()->text().isEmpty());
     }
 
     void settingsBesideTheProgramWhenWritable() {
@@ -292,19 +299,19 @@ private slots:
     // A LF typed (or pasted) into the command would end the frame and send
     // the rest as a command of its own: refused, and the reason shown.
     void controlCharacterIsRefusedWithItsReason() {
-        SelectedBoard = {1, "A"};
+        ctx().SelectedBoard = {1, "A"};
         send("V1\nAO 777");
-        QCOMPARE(txtCMDRx->text(), QString("error n. %1").arg(kinvora::kErrorBase + 3));
-        QVERIFY2(gMsgBar.MsgLine1.contains("LF"), qPrintable(gMsgBar.MsgLine1));
+        QCOMPARE(terminal->txtCMDRx()->text(), QString("error n. %1").arg(kinvora::kErrorBase + 3));
+        QVERIFY2(ctx().msgBar.MsgLine1.contains("LF"), qPrintable(ctx().msgBar.MsgLine1));
         QTest::qWait(100);
         QCOMPARE(wire(*sim, 0), std::string());
     }
 
     void closedPortShowsErrorMinusOne() {
-        LibObject().setCOMPortOpen(false);
-        SelectedBoard = {1, "A"};
+        ctx().LibObject().setCOMPortOpen(false);
+        ctx().SelectedBoard = {1, "A"};
         send("X");
-        QCOMPARE(txtCMDRx->text(), QString("error n. -1"));
+        QCOMPARE(terminal->txtCMDRx()->text(), QString("error n. -1"));
     }
 };
 

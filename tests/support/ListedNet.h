@@ -9,27 +9,32 @@
 #include <vector>
 
 #include "models/Boards.h"
-#include "shell/RunState.h"
-#include "shell/modNetBuild.h"
+#include "PanelRun.h"
 #include "shell/modNetList.h"
 
 namespace kinvora::test {
 
+// The NET list of a program without a main window, on the run of ctx().
+inline NetListController& NetListOfRun() {
+    static NetListController list(ctx());
+    return list;
+}
+
 // Boards as (address, type word), in net order.
 inline void ListNet(const std::vector<std::pair<QString, QString>>& boards) {
-    gdicNetList.RemoveAll();
+    ctx().dicNetList.RemoveAll();
     Boards.RemoveAll();
-    ResetBoardCounters();
+    ctx().boardCounts = BoardCounts{};
     std::vector<NetListItem> items;
     for (const auto& [address, type] : boards) {
-        gdicNetList.Add(address.toStdString(), type.toStdString());
-        auto model = CreateBoardModel(type);
+        ctx().dicNetList.Add(address.toStdString(), type.toStdString());
+        auto model = CreateBoardModel(type, ctx());
         model->setBoardAddress(address);
         Boards.Add(address, std::move(model));
-        CountBoardType(type);
+        CountBoardType(ctx().boardCounts, type);
         items.push_back({address, type, BoardCategory(type), QStringLiteral("board ") + address});
     }
-    gNetList.setItems(std::move(items));
+    NetListOfRun().setItems(std::move(items));
 }
 
 // One board at each address from "A" to `last`, the four models in turn;

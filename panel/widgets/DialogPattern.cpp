@@ -1,4 +1,4 @@
-#include "shell/DialogPattern.h"
+#include "widgets/DialogPattern.h"
 
 #include <QBoxLayout>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "shell/frmOptMaskPort.h"
+#include "pages/frmOptMaskPort.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/TipsTricks.h"
-#include "shell/KeyPreview.h"
+#include "widgets/KeyPreview.h"
 
 namespace {
 constexpr int kPorts = 5;

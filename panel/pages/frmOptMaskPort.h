@@ -1,6 +1,6 @@
 #pragma once
 // Sets up each of the five ports of a board as output or input.
-#include "shell/DialogPattern.h"
+#include "widgets/DialogPattern.h"
 
 class QKeyEvent;
 class QRadioButton;

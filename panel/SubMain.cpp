@@ -1,40 +1,37 @@
-#include "shell/SubMain.h"
+#include "SubMain.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QStringList>
 
 #include "common/frmAbout.h"
+#include "core/AppInfo.h"
+#include "core/PanelContext.h"
 #include "pages/BoardPages.h"
-#include "shell/AppInfo.h"
 #include "shell/QtEventPump.h"
-#include "shell/RunState.h"
 #include "shell/frmMain.h"
-#include "shell/frmMiniTerminal.h"
 #include "shell/modProcess.h"
 
-void ParseCommandLine(const QString& commandLine) {
-    gdicCmdLine.RemoveAll();
+void ParseCommandLine(PanelContext& ctx, const QString& commandLine) {
+    ctx.dicCmdLine.RemoveAll();
     if (commandLine.isEmpty()) return;
     for (const QString& piece : commandLine.split(QLatin1Char('/'))) {
         if (piece.isEmpty()) continue;
         // A letter given twice keeps its last value. The letter is one
         // character, also one outside the 16-bit range (two code units).
         const int letter = piece.size() > 1 && piece.at(0).isHighSurrogate() && piece.at(1).isLowSurrogate() ? 2 : 1;
-        gdicCmdLine.SetItem(piece.left(letter).toStdString(), piece.mid(letter).toStdString());
+        ctx.dicCmdLine.SetItem(piece.left(letter).toStdString(), piece.mid(letter).toStdString());
     }
 }
 
-void RunMainLoop() {
+void RunMainLoop(PanelContext& ctx, ProcessHost* host) {
     while (true) {
-        ProcessStep();
-        if (gbExitRequest) break;
+        ProcessStep(ctx, host);
+        if (ctx.bExitRequest) break;
         QtEventPump().deliverPending();
-        if (gbExitRequest) break;
+        if (ctx.bExitRequest) break;
         // Nothing to do: sleep until the operator (or a timer) does something.
-        if (!StepHasWork()) WaitForNextEvent();
-        if (gbExitRequest) break;
+        if (!StepHasWork(ctx)) WaitForNextEvent();
+        if (ctx.bExitRequest) break;
     }
 }
 
@@ -46,22 +43,19 @@ int Main(int argc, char** argv) {
     static QtEventPump pump;
     kinvora::setEventPump(&pump);
 
+    PanelContext ctx;
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    ParseCommandLine(args.join(QLatin1Char(' ')));
+    ParseCommandLine(ctx, args.join(QLatin1Char(' ')));
 
-    RegisterLibraryAbout(LibObject());
+    RegisterLibraryAbout(ctx.LibObject());
 
-    frmMain main;
+    frmMain main(ctx);
     main.show();
-    lblBoardAddress = main.findChild<QLabel*>(QStringLiteral("lblBoardAddress"));
-    lblBoardCategory = main.findChild<QLabel*>(QStringLiteral("lblBoardCategory"));
-    lblBoardName = main.findChild<QLabel*>(QStringLiteral("lblBoardName"));
-    txtCMDTx = main.miniTerminal()->txtCMDTx();
-    txtCMDRx = main.miniTerminal()->txtCMDRx();
-    BindBoardPages(main);
+    main.miniTerminal();  // loaded with the window, hidden until asked for
+    BoardPages pages(ctx, main);
 
-    RunMainLoop();
+    RunMainLoop(ctx, &main);
     kinvora::setEventPump(nullptr);
     return 0;
 }

@@ -17,6 +17,8 @@ public:
     virtual void setNetCaption(const QString& description) = 0;
     // The three header labels (each text as shown, leading blank included).
     virtual void setBoardHeader(const QString& address, const QString& category, const QString& name) = 0;
+    // The address the board header shows, blanks removed.
+    virtual QString boardHeaderAddress() const = 0;
     // Every board page hidden but page 0, which is shown and current.
     virtual void showNoBoardPage() = 0;
     virtual void setToolbarEnabled(ToolbarAction action, bool enabled) = 0;

@@ -5,6 +5,7 @@
 #include <QString>
 
 class NetListController;
+class PanelContext;
 class ShellView;
 
 // Writes the whole file at `path` (the current configuration file) in one
@@ -19,7 +20,7 @@ bool LoadMotionSystem(const QString& path, NetListController& list, ShellView* s
 
 // The sections "MotionSystem" (empty description, RS485, the counts) and
 // "NETList" rewritten after a scan.
-bool WriteNetSections(const QString& path, int totalBoards);
+bool WriteNetSections(const PanelContext& ctx, const QString& path, int totalBoards);
 
 // "(DD/MM/YYYY hh:mm:ss)": what a save writes for the description "NOMACHINE".
 QString MachineTimeDescription();
