@@ -28,7 +28,7 @@ const Command kCommands[] = {
      "the last board",
      cmdReset232},
     {"reset485", "reset485", "resets the RS485 net", cmdReset485},
-    {"scan", "scan",
+    {"scan", "scan [--probe-timeout SECONDS]",
      "scans the RS485 net and prints each address that answers, then the seconds it took (progress on stderr "
      "when that is a terminal)",
      cmdScan},

@@ -171,6 +171,8 @@ int cmdScan(Kinvora& lib, const Args& args) {
         std::string value;
         if (args.size() == 2 && args[0] == "--probe-timeout") value = args[1];
         else if (args.size() == 1 && args[0].rfind("--probe-timeout=", 0) == 0) value = args[0].substr(16);
+        else if (args.size() == 1 && args[0] == "--probe-timeout")
+            return usageError("--probe-timeout needs a value in seconds, e.g. 0.05");
         else return usageError("scan takes only --probe-timeout SECONDS, not '" + args[0] + "'");
         float seconds = 0;
         if (!parseSeconds(value, seconds))
