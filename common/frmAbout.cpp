@@ -66,6 +66,13 @@ frmAbout::frmAbout(const AboutInfo& info, QWidget* parent) : QDialog(parent) {
     library->setFrameShape(QFrame::StyledPanel);
     library->setMargin(4);
     grid->addWidget(library, row++, 1, 1, 2);
+    if (!info.settingsFile.isEmpty()) {
+        auto* settings = makeLabel(this, QStringLiteral("lblSettingsFile"),
+                                   QStringLiteral("Settings: ") + info.settingsFile);
+        settings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        settings->setWordWrap(true);
+        grid->addWidget(settings, row++, 1, 1, 2);
+    }
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));

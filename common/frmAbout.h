@@ -13,6 +13,7 @@ struct AboutInfo {
     QString companyName;
     QString comments;     // the release date, shown against "Last Update:"
     QString libraryText;  // empty: no library line (the library's own window)
+    QString settingsFile; // where the panel keeps its settings; empty: no line
 };
 
 // Texts of our own that both windows show.

@@ -14,16 +14,34 @@ namespace {
 QString gOverride;
 }
 
-QString SettingsFile() {
-    if (!gOverride.isEmpty()) return gOverride;
-    const QString folder = QCoreApplication::applicationDirPath();
-    if (QFileInfo(folder).isWritable()) return QDir(folder).filePath(QStringLiteral("settings.ini"));
+bool IsSystemFolder(const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    return clean == QStringLiteral("/usr") || clean.startsWith(QStringLiteral("/usr/"));
+}
+
+QString SettingsFolderFor(const QString& programFolder) {
+    // Beside the program, as a copied folder or a build tree keeps it; an
+    // installed program (or a folder it may not write) uses the user's own.
+    if (!IsSystemFolder(programFolder) && QFileInfo(programFolder).isWritable()) return programFolder;
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty()) config = QDir::home().filePath(QStringLiteral(".config"));
-    const QString dir = QDir(config).filePath(QStringLiteral("Kinvora"));
+    return QDir(config).filePath(QStringLiteral("Kinvora"));
+}
+
+QString SettingsFile() {
+    if (!gOverride.isEmpty()) return gOverride;
+    const QString dir = SettingsFolderFor(QCoreApplication::applicationDirPath());
     QDir().mkpath(dir);
     return QDir(dir).filePath(QStringLiteral("settings.ini"));
 }
+
+QString FirstFileFolderFor(const QString& programFolder) {
+    if (!IsSystemFolder(programFolder)) return programFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString FirstFileFolder() { return FirstFileFolderFor(QCoreApplication::applicationDirPath()); }
 
 void SetSettingsFile(const QString& path) { gOverride = path; }
 

@@ -8,9 +8,18 @@
 
 class QWidget;
 
-// settings.ini in the program's folder when that folder is writable, else in
-// $XDG_CONFIG_HOME/Kinvora (~/.config/Kinvora).
+// True for a system folder (/usr and below), where an installed program lives.
+bool IsSystemFolder(const QString& folder);
+// Where settings.ini lives for a program in `programFolder`: that folder when
+// it is writable and no system folder, else $XDG_CONFIG_HOME/Kinvora
+// (~/.config/Kinvora).
+QString SettingsFolderFor(const QString& programFolder);
+// settings.ini for this program (made sure its folder exists).
 QString SettingsFile();
+// The first folder of the .motsys file dialogs: the program's folder, or for
+// an installed program the user's documents folder (the home folder without one).
+QString FirstFileFolderFor(const QString& programFolder);
+QString FirstFileFolder();
 // Uses `path` instead from now on (empty: back to the rule above).
 void SetSettingsFile(const QString& path);
 

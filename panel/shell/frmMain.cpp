@@ -19,6 +19,8 @@
 #include <cstdlib>
 
 #include "common/TipsTricks.h"
+#include <QDir>
+
 #include "common/frmAbout.h"
 #include "core/AppInfo.h"
 #include "core/PanelContext.h"
@@ -332,6 +334,7 @@ void frmMain::showAbout() {
     info.libraryText = QStringLiteral("THIS PRODUCT USE: \n ") + QString::fromStdString(lib.Info_GetLibName()) +
                        QStringLiteral("   ") + QString::fromStdString(lib.Info_GetVersion()) +
                        QStringLiteral("\n ") + QString::fromStdString(lib.Info_GetUpdateDate());
+    info.settingsFile = QDir::toNativeSeparators(SettingsFile());
     frmAbout about(info, this);
     about.exec();
 }

@@ -11,6 +11,7 @@
 #include "kinvora/Kinvora.h"
 #include "core/ShellView.h"
 #include "shell/modNetBuild.h"
+#include "shell/Settings.h"
 
 void NetListController::bind(NetListView* view, ShellView* shell) {
     view_ = view;
@@ -189,7 +190,7 @@ void NetListController::EditDescription() {
 }
 
 QString NetListController::initialFolder() const {
-    return ctx_.sMotSysFile.isEmpty() ? QCoreApplication::applicationDirPath() : ctx_.sMotSysFile;
+    return ctx_.sMotSysFile.isEmpty() ? FirstFileFolder() : ctx_.sMotSysFile;
 }
 
 void NetListController::Save() {
@@ -233,6 +234,6 @@ void NetListController::Load() {
 void NetListController::OpenFolder() {
     if (!view_) return;
     const QString folder =
-        storedPath_.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(storedPath_).absolutePath();
+        storedPath_.isEmpty() ? FirstFileFolder() : QFileInfo(storedPath_).absolutePath();
     view_->openFolder(folder);
 }

@@ -12,23 +12,29 @@ constexpr int16_t kDefaultChars = 20;
 constexpr int16_t kDefaultLines = 4;
 constexpr QChar kBreak = u'\n';  // a line break inside the text box
 
-// The character a letter, digit or space key writes; empty when none.
+// The character a key types: printable ASCII (32 to 126), from any key the
+// display takes; empty when none.
 QChar typedCharacter(const QKeyEvent* e) {
     const QString t = e->text();
     if (t.size() == 1 && t[0].unicode() >= 32 && t[0].unicode() <= 126) return t[0];
-    const int key = e->key();
-    if (key == Qt::Key_Space) return u' ';
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return QChar(u'0' + (key - Qt::Key_0));
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        const bool upper = e->modifiers() & Qt::ShiftModifier;
-        return QChar((upper ? u'A' : u'a') + (key - Qt::Key_A));
-    }
     return {};
 }
 
-bool isCharacterKey(int key) {
-    return key == Qt::Key_Space || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
-           (key >= Qt::Key_A && key <= Qt::Key_Z);
+// The digit keys of the main keyboard, whatever they type (Shift gives "!",
+// "@", ... on one layout and other signs on another): told by their place on
+// the keyboard, the X keycodes 10 to 19, where the platform reports it.
+bool isDigitRowKey(const QKeyEvent* e) {
+    const quint32 place = e->nativeScanCode();
+    if (place >= 10 && place <= 19) return true;
+    return e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9;
+}
+
+// Keys the display takes as characters: the space bar, the letter keys and
+// the digit keys of the main keyboard; never the keypad's.
+bool isCharacterKey(const QKeyEvent* e) {
+    if (e->modifiers() & Qt::KeypadModifier) return false;
+    const int key = e->key();
+    return key == Qt::Key_Space || (key >= Qt::Key_A && key <= Qt::Key_Z) || isDigitRowKey(e);
 }
 
 }  // namespace
@@ -218,7 +224,7 @@ void CDisplayLCD::handleKey(QKeyEvent* e) {
     }
     default: break;
     }
-    if (!isCharacterKey(e->key())) return;  // every other key is refused
+    if (!isCharacterKey(e)) return;  // every other key is refused
     const QChar ch = commandHeld ? QChar() : typedCharacter(e);
     if (ch.isNull()) selectCell(cellAtOrAfter(c));
     else typeCharacter(ch);

@@ -157,6 +157,39 @@ private slots:
         QCOMPARE(block(), at(0, 5));
     }
 
+    // A digit key types whatever the layout gives it with Shift; the keypad's
+    // keys type nothing here. The key's place is the X keycode (10 to 19: the
+    // digit row), as the window system reports it.
+    void digitRowAndKeypad_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("keycode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");  // empty: refused
+        QTest::newRow("Shift+1 on a US layout") << int(Qt::Key_Exclam) << int(Qt::ShiftModifier) << 10 << "!" << "!";
+        QTest::newRow("Shift+3 on a US layout") << int(Qt::Key_NumberSign) << int(Qt::ShiftModifier) << 12 << "#" << "#";
+        QTest::newRow("Shift+7 on a German layout") << int(Qt::Key_Slash) << int(Qt::ShiftModifier) << 16 << "/" << "/";
+        QTest::newRow("digit 4") << int(Qt::Key_4) << 0 << 13 << "4" << "4";
+        QTest::newRow("keypad 5") << int(Qt::Key_5) << int(Qt::KeypadModifier) << 84 << "5" << "";
+        QTest::newRow("keypad plus") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 86 << "+" << "";
+        QTest::newRow("minus key") << int(Qt::Key_Minus) << 0 << 20 << "-" << "";
+    }
+    void digitRowAndKeypad() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, keycode);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        hook(16, 2);
+        place(0, 3);
+        const QString before = lcd->Text();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), quint32(keycode), 0, 0, typed);
+        QApplication::sendEvent(edit, &press);
+        QString expected = before;
+        if (!written.isEmpty()) expected[3] = written[0];
+        QCOMPARE(lcd->Text(), expected);
+    }
+
     void backspace_data() {
         QTest::addColumn<int>("line");
         QTest::addColumn<int>("col");

@@ -11,6 +11,7 @@
 #include "ShellTestSupport.h"
 #include "SubMain.h"
 #include "shell/frmMiniTerminal.h"
+#include "shell/Settings.h"
 #include "shell/modProcess.h"
 
 using namespace shelltest;
@@ -294,6 +295,24 @@ private slots:
         const QString path = SettingsFile();
         QCOMPARE(path, QDir(QCoreApplication::applicationDirPath()).filePath("settings.ini"));
         SetSettingsFile(run->settings());
+    }
+
+    // An installed panel (under /usr) keeps its settings in the user's config
+    // folder and opens its file dialogs in the user's folders; a copied folder
+    // or a build tree keeps both beside the program.
+    void installedPanelUsesTheUsersFolders() {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        for (const QString& installed : {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")}) {
+            QCOMPARE(SettingsFolderFor(installed), QDir(config.path()).filePath("Kinvora"));
+            const QString first = FirstFileFolderFor(installed);
+            QVERIFY2(!IsSystemFolder(first) && QFileInfo(first).isDir(), qPrintable(first));
+        }
+        QTemporaryDir copied;
+        QCOMPARE(SettingsFolderFor(copied.path()), copied.path());
+        QCOMPARE(FirstFileFolderFor(copied.path()), copied.path());
+        QVERIFY(!IsSystemFolder("/usrlocal/bin"));
+        qunsetenv("XDG_CONFIG_HOME");
     }
 
     // A LF typed (or pasted) into the command would end the frame and send
