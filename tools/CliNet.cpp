@@ -173,7 +173,7 @@ int cmdScan(Kinvora& lib, const Args& args) {
         else if (args.size() == 1 && args[0].rfind("--probe-timeout=", 0) == 0) value = args[0].substr(16);
         else if (args.size() == 1 && args[0] == "--probe-timeout")
             return usageError("--probe-timeout needs a value in seconds, e.g. 0.05");
-        else return usageError("scan takes only --probe-timeout SECONDS, not '" + args[0] + "'");
+        else return usageError("unexpected argument '" + args[0] + "'; usage: kinvora-cli scan [--probe-timeout SECONDS]");
         float seconds = 0;
         if (!parseSeconds(value, seconds))
             return usageError("--probe-timeout takes seconds, e.g. 0.05, not '" + value + "'");
