@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
@@ -190,7 +191,10 @@ void frmConnectionSettings::unmapSelectedPort() {
 }
 
 void frmConnectionSettings::raiseExitWithOK() {
-    for (auto it = pendingMaps_.cbegin(); it != pendingMaps_.cend(); ++it) MapPortToDevice(it.key(), it.value());
+    for (auto it = pendingMaps_.cbegin(); it != pendingMaps_.cend(); ++it) {
+        if (const auto why = MapPortToDevice(it.key(), it.value()))
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("The port mapping was not stored.\n") + *why);
+    }
     emit ExitWithOK(cmbCOMPort_->currentIndex() + 1, opt_[0]->isChecked() ? 0 : 1,
                     cmbFirstAddress_->currentText());
 }

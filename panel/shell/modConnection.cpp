@@ -70,15 +70,13 @@ void LoadPortMapping() {
     }
 }
 
-bool MapPortToDevice(int port, const QString& device) {
-    if (port < 1 || port > kPortCount) return false;
+std::optional<QString> MapPortToDevice(int port, const QString& device) {
+    if (port < 1 || port > kPortCount) return QStringLiteral("No port COM%1.").arg(port);
     try {
         kinvora::SavePortMapping(port, device.trimmed().toStdString());
-        return true;
+        return std::nullopt;
     } catch (const kinvora::Error& e) {
-        SetMsgBar(QStringLiteral("The port mapping was not stored."), QString::fromStdString(e.description()),
-                  true, true, TimeOfDaySeconds(), 5000);
-        return false;
+        return QString::fromStdString(e.description());
     }
 }
 

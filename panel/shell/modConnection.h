@@ -56,8 +56,8 @@ inline constexpr int kPortCount = 16;
 // COM1 to COM16) into the mapping file, once; the file's own mapping wins.
 void LoadPortMapping();
 // Maps `port` to `device` (empty: removes the mapping) in the mapping file.
-// False, with the reason on the message bar, when the file cannot be written.
-bool MapPortToDevice(int port, const QString& device);
+// The reason when it could not be stored (the file not writable), else nothing.
+std::optional<QString> MapPortToDevice(int port, const QString& device);
 
 // A serial device found on this machine, as the connection dialog offers it.
 struct FoundDevice {

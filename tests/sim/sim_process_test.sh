@@ -25,7 +25,15 @@ control_lines=(
 )
 expected=(error error error error error error error error error error error error error error
           ok ok ok ok ok ok ok)
-printf '%s\n' "${control_lines[@]}" | "$sim" --net rs232 --boards KRO >"$work/replies"
+# The simulator outlives its closed stdin: it is stopped once every line is answered.
+printf '%s\n' "${control_lines[@]}" | "$sim" --net rs232 --boards KRO >"$work/replies" &
+control_pid=$!
+for _ in $(seq 100); do
+    [ "$(wc -l <"$work/replies")" -gt "${#control_lines[@]}" ] && break
+    sleep 0.1
+done
+kill -TERM "$control_pid" 2>/dev/null
+wait "$control_pid" 2>/dev/null
 mapfile -t replies < <(tail -n +2 "$work/replies")
 for i in "${!control_lines[@]}"; do
     case "${replies[$i]:-}" in
