@@ -38,7 +38,7 @@ private slots:
         panel.initialize(0, "A");
         QCOMPARE(panel.keys(), QStringList({"A", "B", "C"}));
         panel.open("A");
-        QCOMPARE(SelectedBoard.Mode, 1);
+        QCOMPARE(ctx().SelectedBoard.Mode, 1);
         QTest::keyClick(&panel.main(), Qt::Key_F9);
         frmTrafficMonitor* monitor = panel.main().trafficMonitor();
         QVERIFY(monitor->listening());
@@ -58,8 +58,8 @@ private slots:
         int polls = 0;
         while (clock.elapsed() < kSeconds * 1000) {
             const int value = 4000 + polls;
-            QCOMPARE(gStepper->SetOrigin("A", value), 0);
-            ProcessStep();
+            QCOMPARE(ctx().stepper().SetOrigin("A", value), 0);
+            ProcessStep(ctx(), &panel.main());
             QCOMPARE(label->text(), QString::number(value));
             ++polls;
         }
@@ -73,7 +73,7 @@ private slots:
         QVERIFY2(polls >= 20, qPrintable(QString("only %1 polls").arg(polls)));
 
         // One more poll delivers what the others did meanwhile.
-        ProcessStep();
+        ProcessStep(ctx(), &panel.main());
         monitor->flushPending();
         const TrafficLog& log = monitor->log();
         std::size_t ours = 0, theirs = 0;

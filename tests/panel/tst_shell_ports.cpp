@@ -138,7 +138,7 @@ private slots:
             child<QPushButton>(d, "cmdCancel")->click();
         });
         panel->main().toolbarButton(ToolbarAction::Initialize)->trigger();
-        ProcessStep();
+        ProcessStep(ctx(), &panel->main());
         QVERIFY(!enabledUnmapped);
         QVERIFY(enabledMapped);
         QVERIFY(!enabledAfter);
@@ -154,7 +154,7 @@ private slots:
             child<QPushButton>(d, "cmdOK")->click();
         });
         panel->main().toolbarButton(ToolbarAction::Initialize)->trigger();
-        ProcessStep();
+        ProcessStep(ctx(), &panel->main());
         QCOMPARE(QString::fromStdString(kinvora::MappedPortDevice(3)), QString());
         QCOMPARE(QString::fromStdString(kinvora::MappedPortDevice(7)), QString("/dev/ttyUSB9"));  // left alone
         const QString ports = cli({"ports"});
