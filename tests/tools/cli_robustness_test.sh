@@ -39,7 +39,7 @@ expect 2 '' '^kinvora-cli: reset232 takes at most one first address' -- --device
 expect 2 '' 'strFirstDevAddress' -- --device "$dev" reset232 ""
 expect 2 '' 'strFirstDevAddress' -- --device "$dev" reset232 "$long"
 expect 2 '' "^kinvora-cli: reset485 takes no arguments, not ''$" -- --device "$dev" reset485 ""
-expect 2 '' "^kinvora-cli: scan takes no arguments, not '$huge'$" -- --device "$dev" scan "$huge"
+expect 2 '' "^kinvora-cli: unexpected argument '$huge'; usage: kinvora-cli scan" -- --device "$dev" scan "$huge"
 expect 2 '' '^kinvora-cli: stepper needs a method name$' -- --device "$dev" stepper
 expect 2 '' 'unknown method' -- --device "$dev" stepper ""
 expect 2 '' 'not a whole number' -- --device "$dev" stepper SetSlewSpeed A 0 "$huge"

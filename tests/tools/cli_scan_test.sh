@@ -11,7 +11,7 @@ expect 0 '^A$' '' -- --device "$dev" scan --probe-timeout=0.03
 expect 2 '' 'out of range.*0\.0155 to 3\.0 seconds' -- --device "$dev" scan --probe-timeout 0.001
 expect 2 '' 'out of range' -- --device "$dev" --settings 1200,n,8,1 scan --probe-timeout 0.05
 expect 2 '' 'takes seconds' -- --device "$dev" scan --probe-timeout 0.05s
-expect 2 '' '--probe-timeout needs a value' -- --device "$dev" scan --probe-timeout
+expect 2 '' 'probe-timeout needs a value' -- --device "$dev" scan --probe-timeout
 expect 2 '' "unexpected argument 'A'; usage: kinvora-cli scan" -- --device "$dev" scan A
 # A answers, B is silent (probe and resynchronising frame), then the line hangs up.
 control "fault hangup 3"
