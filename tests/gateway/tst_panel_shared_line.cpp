@@ -72,7 +72,10 @@ private slots:
         }
         QVERIFY2(polls >= 20, qPrintable(QString("only %1 polls").arg(polls)));
 
-        // One more poll delivers what the others did meanwhile.
+        // One more poll delivers what the others did meanwhile. The others can
+        // fill the monitor's whole backlog (its capacity) between two flushes;
+        // flushed first, the backlog takes this poll's own exchanges too.
+        monitor->flushPending();
         ProcessStep(ctx(), &panel.main());
         monitor->flushPending();
         const TrafficLog& log = monitor->log();
