@@ -27,7 +27,7 @@ const std::vector<OptionRow>& optionRows() {
         {"settings", "TEXT", "line settings, default 9600,n,8,1"},
         {"broker", "HOST[:PORT]", "MQTT broker, default localhost:1883 (8883 with TLS)"},
         {"line", "NAME", "this line's name in the topics kinvora/NAME/..."},
-        {"watch", "SPEC", "ADDRESS[:MODEL][@HZ]=QUANTITY[,QUANTITY...]; repeatable"},
+        {"watch", "WATCH", "ADDRESS[:MODEL][@HZ]=QUANTITY[,QUANTITY...]; repeatable"},
         {"rate", "HZ", "polls per second of each board, default 2 (at most 1000)"},
         {"refresh", "SECONDS", "publish every value again this often, default 60 (0: never)"},
         {"allow-commands", nullptr, "run the board methods sent to kinvora/NAME/ADDRESS/cmd/METHOD"},
