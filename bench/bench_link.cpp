@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Server.h"
+#include "CpuTime.h"
 #include "kinvora/Kinvora.h"
 
 using namespace kinvora;
@@ -100,12 +101,6 @@ double pyserialRate(const std::string& path, double seconds) {
     return rate;
 }
 
-double threadCpuSeconds() {
-    rusage u{};
-    ::getrusage(RUSAGE_THREAD, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,11 +126,11 @@ int main(int argc, char** argv) {
     Kinvora waiting;
     waiting.setCOMPortOpen(true);
     std::string answer;
-    const double cpu0 = threadCpuSeconds();
+    const double cpu0 = cpuSeconds(RUSAGE_THREAD);
     const auto t0 = Clock::now();
     const int32_t code = waiting.SendCMDEx("A", "Z", "", answer);
     const double wall = Seconds(Clock::now() - t0).count();
-    const double cpu = threadCpuSeconds() - cpu0;
+    const double cpu = cpuSeconds(RUSAGE_THREAD) - cpu0;
     std::printf("3 s wait for no answer: result %d, wall %.2f s, CPU %.4f s (%.3f%% of a core)\n", code, wall,
                 cpu, 100.0 * cpu / wall);
 

@@ -24,6 +24,7 @@
 #include "SimOnCom1.h"
 #include "kinvora/CIOController.h"
 #include "kinvora/CStepper.h"
+#include "CpuTime.h"
 #include "kinvora/Kinvora.h"
 #include "kinvora/Variant.h"
 
@@ -31,13 +32,6 @@ using namespace kinvora;
 using Seconds = std::chrono::duration<double>;
 
 namespace {
-
-double threadCpuSeconds() {
-    rusage u{};
-    ::getrusage(RUSAGE_THREAD, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // The bytes of the transactions, from the traffic echo: the frame as
 // written, and what the board sends (the echo, a blank unless the echo ends
@@ -128,14 +122,14 @@ void measure(const Row& row, sim::Wiring wiring, int boards, int baud, double se
     counting = false;
 
     int cycles = 0;
-    const double cpu0 = threadCpuSeconds();
+    const double cpu0 = cpuSeconds(RUSAGE_THREAD);
     const auto start = Clock::now();
     while (Seconds(Clock::now() - start).count() < seconds) {
         row.cycle(lib, "A");
         ++cycles;
     }
     const double elapsed = Seconds(Clock::now() - start).count();
-    const double cpu = threadCpuSeconds() - cpu0;
+    const double cpu = cpuSeconds(RUSAGE_THREAD) - cpu0;
     const double rate = cycles / elapsed;
     const double byteTime = 10.0 / baud;
     const double boardsLimit = 1.0 / (static_cast<double>(bytes.received) * byteTime);

@@ -29,19 +29,13 @@
 
 #include "Server.h"
 #include "SimOnCom1.h"
+#include "CpuTime.h"
 #include "kinvora/Kinvora.h"
 
 using namespace kinvora;
 using Seconds = std::chrono::duration<double>;
 
 namespace {
-
-double cpuSeconds() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 int openRaw(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
