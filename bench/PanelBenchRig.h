@@ -9,13 +9,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "CpuTime.h"
 #include "models/Boards.h"
 #include "pages/BoardPages.h"
 #include "shell/QtEventPump.h"
@@ -25,12 +24,6 @@
 #include "shell/modProcess.h"
 
 namespace benchrig {
-
-inline double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // The bytes of exchanges on the line: each frame written, and each reply
 // (the frame's echo without its LF, a blank unless the echo ends in one, the
@@ -47,15 +40,22 @@ struct LineBytes {
         received += static_cast<long long>(echo + (blank ? 1 : 0) + text + 1);
         ++transactions;
     }
-    // Cycles per second the line could carry at `baud` (10 bits a byte),
-    // given `cycles` cycles' worth of these bytes: a board answers once its
-    // frame is through, so on the line the two follow each other.
-    double wireLimit(int baud, int cycles) const {
-        const double perCycle = cycles > 0 ? double(sent + received) / cycles : 0;
-        return perCycle > 0 ? baud / (10.0 * perCycle) : 0;
+    // Cycles per second a chain could carry at `baud` (10 bits a byte) if
+    // only the boards' bytes took time: the echo runs while the frame is
+    // sent, so the frame costs nothing of its own.
+    double chainLimit(int baud, int cycles) const { return limit(baud, cycles, received); }
+    // The chain's own schedule: each board also holds each byte for a byte
+    // time before passing it on, so a transaction on a chain of `boards`
+    // costs that many byte times more than its reply.
+    double scheduleLimit(int baud, int cycles, int boards) const {
+        return limit(baud, cycles, received + transactions * boards);
     }
 
 private:
+    static double limit(int baud, int cycles, long long bytes) {
+        const double perCycle = cycles > 0 ? double(bytes) / cycles : 0;
+        return perCycle > 0 ? baud / (10.0 * perCycle) : 0;
+    }
     // Each escape ("<LF>", "<CR>", "<^C>", "<ESC>") stands for one byte.
     static std::size_t unescapedSize(const std::string& text) {
         std::size_t size = text.size();
@@ -67,10 +67,11 @@ private:
     }
 };
 
-// The simulated chain `boards` ("KRO,RUNA"...) at `baud`, made port 1.
+// The simulated net `boards` at `baud`, made port 1: a chain ("KRO,RUNA"...,
+// addresses from A) or a multi-drop net (`net` "rs485", "B=KRO,c=RUNA"...).
 // Ends the program when the simulator does not start.
-inline void startSimulator(QProcess& sim, const QString& boards, int baud) {
-    sim.start(QStringLiteral(KINVORA_SIM_EXE), {"--net", "rs232", "--boards", boards, "--baud", QString::number(baud)});
+inline void startSimulator(QProcess& sim, const QString& boards, int baud, const QString& net = QStringLiteral("rs232")) {
+    sim.start(QStringLiteral(KINVORA_SIM_EXE), {"--net", net, "--boards", boards, "--baud", QString::number(baud)});
     if (!sim.waitForReadyRead(5000)) {
         std::fprintf(stderr, "the simulator did not start\n");
         std::exit(1);
@@ -110,12 +111,12 @@ public:
         ctx().bBoardReady = false;
         ctx().bBoardChange = true;
         ProcessStep(ctx(), main_.get());
-        pump_.deliverPending();
+        DeliverPendingEvents();
     }
     // One pass of the main loop.
     void step() {
         ProcessStep(ctx(), main_.get());
-        pump_.deliverPending();
+        DeliverPendingEvents();
     }
 
     // Passes of the main loop back to back for `seconds` of wall time.

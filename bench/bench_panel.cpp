@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
@@ -17,21 +16,13 @@
 
 #include "shell/QtEventPump.h"
 #include "PanelRun.h"
+#include "CpuTime.h"
 #include "shell/Settings.h"
 #include "SubMain.h"
 #include "shell/frmMain.h"
 #include "shell/frmMiniTerminal.h"
 #include "shell/modProcess.h"
 
-namespace {
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     std::printf("soak: KRO and RUNA at %d baud for %.1f min\n", baud, minutes);
     QElapsedTimer wall;
     wall.start();
-    const double cpuStart = benchrig::cpuSeconds();
+    const double cpuStart = cpuSeconds();
     long steps = 0;
     report("start", 0, 0, 0, 0);
     double nextReport = 60;
@@ -66,11 +66,11 @@ int main(int argc, char** argv) {
         ++steps;
         const double seconds = wall.elapsed() / 1000.0;
         if (seconds >= nextReport) {
-            report("", seconds / 60, benchrig::cpuSeconds() - cpuStart, seconds, steps);
+            report("", seconds / 60, cpuSeconds() - cpuStart, seconds, steps);
             nextReport += 60;
         }
     }
     const double seconds = wall.elapsed() / 1000.0;
-    report("end", seconds / 60, benchrig::cpuSeconds() - cpuStart, seconds, steps);
+    report("end", seconds / 60, cpuSeconds() - cpuStart, seconds, steps);
     panel.finish(sim);
 }
