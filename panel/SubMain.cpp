@@ -27,7 +27,7 @@ void RunMainLoop(PanelContext& ctx, ProcessHost* host) {
     while (true) {
         ProcessStep(ctx, host);
         if (ctx.bExitRequest) break;
-        QtEventPump().deliverPending();
+        DeliverPendingEvents();
         if (ctx.bExitRequest) break;
         // Nothing to do: sleep until the operator (or a timer) does something.
         if (!StepHasWork(ctx)) WaitForNextEvent();

@@ -78,7 +78,7 @@ void GatewayLine::close() {
 }
 
 void GatewayLine::drop() {
-    if (fd_ >= 0) ::close(fd_);
+    closeWatched(fd_);
     fd_ = -1;
     in_ = wire::Splitter{};
     watching_ = false;

@@ -121,7 +121,7 @@ void throwTagged(const char* routine, const Error& e) {
 }
 
 int32_t readUntilLf(std::string& reply, const Deadline& deadline, const std::function<bool()>& yield,
-                    std::size_t longest) {
+                    std::size_t longest, Clock::time_point firstLook) {
     while (true) {
         if (yield()) yieldOnce();
         auto& port = host().port();
@@ -133,7 +133,8 @@ int32_t readUntilLf(std::string& reply, const Deadline& deadline, const std::fun
         if (!lf && reply.size() >= longest) return -4;
         if (deadline.expired()) return -3;
         if (lf) return 0;
-        waitForPort(deadline, yield());
+        if (Clock::now() < firstLook && firstLook < deadline.at()) waitForEvents(Deadline(firstLook), yield());
+        else waitForPort(deadline, yield());
     }
 }
 

@@ -79,8 +79,9 @@ inline constexpr std::size_t kLongestAnswer = 64 * 1024;
 // up to a LF, gives -3 once `deadline` has passed (before looking for the LF,
 // so a LF read on that pass still gives -3), and ends with 0 on LF. A reply
 // that reaches `longest` bytes without a LF ends it at once with -4. Without data it sleeps
-// until data, an event or the deadline.
+// until data, an event or the deadline; before `firstLook` (when the reply
+// cannot be whole yet) it sleeps until then without watching the port.
 int32_t readUntilLf(std::string& reply, const Deadline& deadline, const std::function<bool()>& yield,
-                    std::size_t longest = kLongestAnswer);
+                    std::size_t longest = kLongestAnswer, Clock::time_point firstLook = {});
 
 }  // namespace kinvora::link

@@ -43,6 +43,7 @@ void PortHost::initPort(int16_t port) {
     port_.close();
     portNumber_ = port;
     settings_ = "9600,n,8,1";
+    baud_ = 9600;
 }
 
 std::string PortHost::devicePath(int16_t port) { return PortDevice(port); }
@@ -57,20 +58,11 @@ void PortHost::setCOMPort(int16_t port) {
 void PortHost::setCOMSettings(const std::string& settings) {
     port_.close();
     try {
-        parsePortSettings(settings);
+        baud_ = std::max(parsePortSettings(settings).baud, 1);
     } catch (const Error& e) {
         throw withSource(e, "COMSettings");
     }
     settings_ = settings;
-}
-
-int PortHost::baud() const {
-    try {
-        return std::max(parsePortSettings(settings_).baud, 1);
-    } catch (const Error&) {
-        // The settings were checked when set; the default rate is a safe guess.
-        return 9600;
-    }
 }
 
 double PortHost::settleAfter(double timeoutSeconds) const {
@@ -94,8 +86,10 @@ void PortHost::setCOMPortOpen(bool open) {
         }
     }
     lineFree = true;
-    // A port opened or closed anew has no late reply pending.
+    // A port opened or closed anew has no late reply pending, and the line
+    // behind it may be another.
     settleSeconds = 0;
+    replyPace.clear();
 }
 
 }  // namespace kinvora::link

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ReplyPace.h"
 #include "SerialPort.h"
 
 namespace kinvora::link {
@@ -27,12 +28,15 @@ public:
     // may still be on its way: the next frame waits until the line has been
     // quiet this long. Zero when the line is known to be clean.
     double settleSeconds = 0;
+    // How long recent replies took, for the next wait for the same frame's.
+    ReplyPace replyPace;
     // Quiet time after a wait of `timeoutSeconds` gave up: a tenth of that
     // wait (at most 0.5 s), at least 16 byte times at the port's rate, and at
     // least 10 ms.
     double settleAfter(double timeoutSeconds) const;
-    // The rate of the settings in force, baud.
-    int baud() const;
+    // The rate of the settings in force, baud (kept when they are set: a
+    // transaction asks for it each time).
+    int baud() const { return baud_; }
     // One byte on the line at that rate, counted at 10 bits (start, 8 data, stop).
     double byteSeconds() const { return 10.0 / baud(); }
 
@@ -45,6 +49,7 @@ private:
 
     int16_t portNumber_ = 1;
     std::string settings_ = "9600,n,8,1";
+    int baud_ = 9600;
     SerialPort port_;
 };
 

@@ -15,6 +15,7 @@
 #include "DeviceErrors.h"
 #include "GatewayLine.h"
 #include "SocketLine.h"
+#include "Wait.h"
 #include "kinvora/Error.h"
 
 namespace kinvora::link {
@@ -161,7 +162,7 @@ void SerialPort::close() {
     line_.reset();
     if (fd_ < 0) return;
     ::ioctl(fd_, TIOCNXCL);
-    ::close(fd_);  // releases the flock too
+    closeWatched(fd_);  // releases the flock too
     fd_ = -1;
     buffer_.clear();
     head_ = 0;

@@ -13,6 +13,7 @@
 
 #include "DeviceErrors.h"
 #include "HostLookup.h"
+#include "Wait.h"
 #include "kinvora/Error.h"
 #include "kinvora/EventPump.h"
 
@@ -250,7 +251,7 @@ SocketLine::SocketLine(const std::string& device, const PortSettings& settings) 
 SocketLine::~SocketLine() { close(); }
 
 void SocketLine::close() {
-    if (fd_ >= 0) ::close(fd_);
+    closeWatched(fd_);
     fd_ = -1;
     buffer_.clear();
     head_ = 0;

@@ -25,19 +25,21 @@ int32_t SendCMD(const std::string& CMDDevAdd, const std::string& CMDId, const st
         if (const int32_t taken = line.take(false)) return taken;
         if (const int32_t settled = line.settle(normal)) return settled;
         line.write(frame);
+        const Clock::time_point sentAt = Clock::now();
         request = frame;
         if (!host().COMPortOpen()) return -1;
         if (!boolWaitAnswer) return 0;
 
         std::string reply;
         // The echo of a client's long frame is long too; the answer after it is bounded.
-        const int32_t read =
-            readUntilLf(reply, Deadline(sngTimeoutAnswer), normal, frame.size() + kLongestAnswer);
+        const int32_t read = readUntilLf(reply, Deadline(sngTimeoutAnswer), normal, frame.size() + kLongestAnswer,
+                                         host().replyPace.firstLook(frame, sentAt, host().byteSeconds()));
         // A reply that came too late, or the rest of an endless one, may still
         // arrive: the next frame first waits for the line to fall quiet.
         if (read == -3) host().settleSeconds = host().settleAfter(sngTimeoutAnswer);
         if (read == -4) host().settleSeconds = host().settleAfter(0);
         if (read != 0) return read;
+        host().replyPace.record(frame, reply.size(), Clock::now() - sentAt);
         const std::string echo = frame.substr(0, frame.size() - 1);
         const std::size_t at = reply.find(echo);
         if (at == std::string::npos) return -4;

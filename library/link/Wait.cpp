@@ -1,6 +1,7 @@
 #include "Wait.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -32,6 +33,12 @@ void waitForPort(const Deadline& deadline, bool withEvents) {
 void waitForEvents(const Deadline& deadline, bool withEvents) {
     if (withEvents && eventPump()) eventPump()->waitUntil(-1, deadline.at());
     else pollUntil(-1, deadline);
+}
+
+void closeWatched(int fd) {
+    if (fd < 0) return;
+    if (auto* pump = eventPump()) pump->forgetDescriptor(fd);
+    ::close(fd);
 }
 
 timespec sleepFor(Clock::duration left) {

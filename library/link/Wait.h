@@ -17,6 +17,7 @@ public:
     // beyond the clock's reach is endless in all but name (about 30 years):
     // a time-out that is no number never comes.
     explicit Deadline(double seconds);
+    explicit Deadline(Clock::time_point at) : at_(at) {}
 
     bool expired() const { return Clock::now() >= at_; }
     // Zero once expired.
@@ -39,6 +40,9 @@ void waitForEvents(const Deadline& deadline, bool withEvents);
 // (fd < 0: nothing to watch) or the deadline passes. It sleeps 100 ms at a
 // time and asks the pump, if any, whether the client abandons the wait.
 void pollUntil(int fd, const Deadline& deadline);
+// Closes a descriptor that may have been waited on, after telling the pump,
+// which may keep its watch on it between waits.
+void closeWatched(int fd);
 // `left`, at most a minute, as ppoll's time-out.
 timespec sleepFor(Clock::duration left);
 

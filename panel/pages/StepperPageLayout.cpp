@@ -290,9 +290,13 @@ void StepperPage::buildStatus(QWidget* tab) {
                                        i));
         lbl->setFont(big);
         lbl->setAlignment((l == V::CurrentPos && i == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        lbl->setStyleSheet(QStringLiteral("color: #00007f;"));
-        // A fixed size: a new value on every poll then repaints the label
-        // alone instead of laying the whole page out again.
+        QPalette ink = lbl->palette();
+        ink.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x7f));
+        lbl->setPalette(ink);
+        // A fixed size and a background of its own: a new value on every poll
+        // then repaints the label alone, neither laying the page out again
+        // nor painting the frame behind it.
+        lbl->setAutoFillBackground(true);
         const QFontMetrics fm(big);
         const QString widest = l == V::CurrentPos && i == 2 ? QStringLiteral("+") : QStringLiteral("88888888");
         lbl->setFixedSize(fm.horizontalAdvance(widest) + 4, fm.height() + 2);

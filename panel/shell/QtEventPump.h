@@ -14,15 +14,26 @@ public:
     ~QtEventPump() override;
     void deliverPending() override;
     void waitUntil(int fd, kinvora::Clock::time_point deadline) override;
+    void forgetDescriptor(int fd) override;
 
 private:
-    // Kept between waits: a wait per received byte is common on a slow
-    // line, and registering a watch and a timer with the event dispatcher
-    // each time would cost more than the wait itself.
+    void watch(int fd);
+
+    // Kept between waits, and the port's watch left on: a wait per received
+    // byte is common on a slow line, and turning a watch on or off wakes the
+    // event loop once more each time (the dispatcher signals its own wake-up
+    // descriptor), which would cost more than the wait itself.
     std::unique_ptr<QSocketNotifier> notifier_;
     int notifierFd_ = -1;
     std::unique_ptr<QTimer> timer_;
+    bool inLibraryCall_ = false;  // inside waitUntil or deliverPending
+    // When the last wait ran the event loop: what was pending then has been
+    // delivered, so the library's yield that follows each wait at once need
+    // not pass the loop (and poll the port) a second time.
+    kinvora::Clock::time_point waitEnded_{};
 };
 
+// Delivers every pending event, then returns; never blocks.
+void DeliverPendingEvents();
 // Sleeps until at least one event has been handled, then returns.
 void WaitForNextEvent();

@@ -376,7 +376,7 @@ private slots:
         frmQueryExit q;
         show(q, "frmQueryExit");
         AboutInfo info{"Kinvora", "1.1", kAboutLegalNotice, kAboutCompanyName, "26 January, 2009",
-                       "THIS PRODUCT USE: \n VukKinvora   1.1\n 26 Jannuary, 2009"};
+                       "THIS PRODUCT USE: \n VukKinvora   1.1\n 26 Jannuary, 2009", QString()};
         frmAbout about(info);
         onModal<frmAbout>([](frmAbout* a) {
             grab(a, "frmAbout");

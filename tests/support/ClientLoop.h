@@ -17,6 +17,10 @@ namespace kinvora::test {
 
 class CountingPump : public EventPump {
 public:
+    // A test's pump may end before the front object that still uses it.
+    ~CountingPump() override {
+        if (eventPump() == this) setEventPump(nullptr);
+    }
     void deliverPending() override {
         ++yields;
         if (onYield) onYield();

@@ -31,6 +31,12 @@ public:
     // client's other threads may run meanwhile (Python: without the
     // interpreter lock). No client events are delivered. The default runs it.
     virtual void runBlocking(const std::function<void()>& call) { call(); }
+
+    // Called just before the library closes `fd`, a descriptor it may have
+    // passed to waitUntil: a pump that keeps its watch on a descriptor
+    // between waits (registering one per wait would cost more than a short
+    // wait itself) drops that watch here. The default does nothing.
+    virtual void forgetDescriptor(int fd) { (void)fd; }
 };
 
 // Installs the process-wide pump (nullptr: the library's own poll()-based wait,
