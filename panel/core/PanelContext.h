@@ -99,6 +99,9 @@ public:
     BoardSel RequestedBoard;
     BoardSel PreviousBoard;
     int16_t iConnectionMode = 0;  // 0 RS232 daisy chain, 1 RS485 multidrop
+    // The RS485 scan probes with the shortest time-out the baud rate allows
+    // and Initialize skips its pauses for addresses that did not answer.
+    bool bQuickScan = false;
     NetRange netRange;
     kinvora::NetList dicNetList;   // address -> type word
     kinvora::NetList dicScanList;  // address -> "PRESENT" or empty

@@ -8,6 +8,7 @@
 
 #include "shell/modConnection.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -106,6 +107,13 @@ frmConnectionSettings::frmConnectionSettings(QWidget* owner) : DialogPattern(own
         connect(opt_[i], &QRadioButton::toggled, this, [this] { showOptionWeights(); });
         modeRow->addWidget(opt_[i]);
     }
+    chkQuickScan_ = new QCheckBox(QStringLiteral("&Quick scan"), frame2);
+    chkQuickScan_->setObjectName(QStringLiteral("chkQuickScan"));
+    chkQuickScan_->setToolTip(
+        QStringLiteral("RS485: each address is asked with the shortest wait the baud rate allows instead of "
+                       "0.2 s, and the pause after an address that did not answer is skipped.\n"
+                       "A board slow to answer may be missed."));
+    modeRow->addWidget(chkQuickScan_);
     modeRow->addStretch();
     f2->addLayout(modeRow);
     root->addWidget(frame2);
@@ -154,12 +162,19 @@ void frmConnectionSettings::setFirstAddress(const QString& strNewAddress) {
     cmbFirstAddress_->setCurrentIndex(index >= 0 ? index : cmbFirstAddress_->findText(QStringLiteral("a")));
 }
 
+void frmConnectionSettings::setQuickScan(bool quick) {
+    if (!acceptsInput()) return;
+    chkQuickScan_->setChecked(quick);
+}
+
 void frmConnectionSettings::showOptionWeights() {
     for (QRadioButton* o : opt_) {
         QFont f = o->font();
         f.setBold(o->isChecked());
         o->setFont(f);
     }
+    // Only the RS485 scan probes: the chain's reset hands its addresses out.
+    if (chkQuickScan_) chkQuickScan_->setEnabled(opt_[1]->isChecked());
 }
 
 std::optional<QString> frmConnectionSettings::pending(int port) const {
@@ -196,7 +211,7 @@ void frmConnectionSettings::raiseExitWithOK() {
             QMessageBox::warning(this, windowTitle(), QStringLiteral("The port mapping was not stored.\n") + *why);
     }
     emit ExitWithOK(cmbCOMPort_->currentIndex() + 1, opt_[0]->isChecked() ? 0 : 1,
-                    cmbFirstAddress_->currentText());
+                    cmbFirstAddress_->currentText(), chkQuickScan_->isChecked());
 }
 
 void frmConnectionSettings::placeWindow() { CentreOnWindow(this, owner_); }

@@ -6,6 +6,7 @@
 
 #include "widgets/DialogPattern.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -20,9 +21,10 @@ public:
     void setCOMPort(int intNewCOMPort);          // 1 to 16, anything else: 1
     void setConnectionMode(int intNewMode);      // 0 RS232, 1 RS485, anything else: 0
     void setFirstAddress(const QString& strNewAddress);  // its first character, else "a"
+    void setQuickScan(bool quick);                       // RS485's quick scan chosen
 
 signals:
-    void ExitWithOK(int iCOMPort, int iConnectionMode, const QString& sFirstAddress);
+    void ExitWithOK(int iCOMPort, int iConnectionMode, const QString& sFirstAddress, bool bQuickScan);
 
 protected:
     void raiseExitWithOK() override;
@@ -48,4 +50,5 @@ private:
     QMap<int, QString> pendingMaps_;  // port -> device, stored on OK
     QComboBox* cmbFirstAddress_;
     QRadioButton* opt_[2];
+    QCheckBox* chkQuickScan_ = nullptr;
 };

@@ -353,10 +353,13 @@ std::optional<ConnectionView::Choice> frmMain::askConnection(const Choice& offer
     frmConnectionSettings dialog(this);
     std::optional<Choice> chosen;
     connect(&dialog, &frmConnectionSettings::ExitWithOK, this,
-            [&chosen](int port, int mode, const QString& first) { chosen = Choice{port, mode, first}; });
+            [&chosen](int port, int mode, const QString& first, bool quick) {
+                chosen = Choice{port, mode, first, quick};
+            });
     dialog.setCOMPort(offered.port);
     dialog.setConnectionMode(offered.mode);
     dialog.setFirstAddress(offered.firstAddress);
+    dialog.setQuickScan(offered.quickScan);
     dialog.exec();
     return chosen;
 }

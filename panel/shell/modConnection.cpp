@@ -40,7 +40,13 @@ int storedPort() {
     return ok && port >= 1 && port <= 16 ? port : 1;
 }
 
-// What confirming the dialog sets: the port (closed first), the mode and the first address.
+bool storedQuickScan() {
+    return ReadIniValue(SettingsFile(), QStringLiteral("Serial"), QStringLiteral("QuickScan"), QStringLiteral("0"))
+               .trimmed() == QLatin1String("1");
+}
+
+// What confirming the dialog sets: the port (closed first), the mode, the
+// first address and the kind of scan.
 void takeChoice(PanelContext& ctx, const ConnectionView::Choice& c) {
     kinvora::Kinvora& lib = ctx.LibObject();
     guarded(ctx.msgBar, [&] {
@@ -49,6 +55,7 @@ void takeChoice(PanelContext& ctx, const ConnectionView::Choice& c) {
     });
     ctx.iConnectionMode = static_cast<int16_t>(c.mode);
     ctx.netRange.FirstAddress = c.firstAddress;
+    ctx.bQuickScan = c.quickScan;
 }
 
 }  // namespace
@@ -133,6 +140,7 @@ bool ConnectionSetup::SetConnectionSettings(ConnectionView& view) {
         bSettingsRead_ = true;
         LoadPortMapping();
         guarded(ctx_.msgBar, [&] { lib.setCOMPort(static_cast<int16_t>(storedPort())); });
+        ctx_.bQuickScan = storedQuickScan();
     }
     // An adapter pulled out while the panel polls: said once, and the label
     // no longer claims the port is open.
@@ -144,7 +152,8 @@ bool ConnectionSetup::SetConnectionSettings(ConnectionView& view) {
 
     bool cancelled = false;
     while (true) {
-        const auto choice = view.askConnection({lib.COMPort(), ctx_.iConnectionMode, ctx_.netRange.FirstAddress});
+        const auto choice = view.askConnection(
+            {lib.COMPort(), ctx_.iConnectionMode, ctx_.netRange.FirstAddress, ctx_.bQuickScan});
         if (choice) {
             takeChoice(ctx_, *choice);
             bPortChosen_ = true;
@@ -161,5 +170,7 @@ bool ConnectionSetup::SetConnectionSettings(ConnectionView& view) {
     }
     view.showConnection(ConnectionText());
     WriteIniValue(SettingsFile(), QStringLiteral("Serial"), QStringLiteral("COMPort"), QString::number(lib.COMPort()));
+    WriteIniValue(SettingsFile(), QStringLiteral("Serial"), QStringLiteral("QuickScan"),
+                  ctx_.bQuickScan ? QStringLiteral("1") : QStringLiteral("0"));
     return cancelled;
 }

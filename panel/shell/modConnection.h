@@ -17,6 +17,7 @@ public:
         int port = 1;
         int mode = 0;  // 0 RS232, 1 RS485
         QString firstAddress;
+        bool quickScan = false;  // RS485 only
     };
     // The connection dialog, offering `offered`; nullopt when cancelled.
     virtual std::optional<Choice> askConnection(const Choice& offered) = 0;

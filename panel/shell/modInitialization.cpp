@@ -107,7 +107,9 @@ void initializeChain(const Run& run) {
 
 void initializeNet(const Run& run) {
     auto& [ctx, list, shell] = run;
-    ctx.LibWaitObject().WaitEx(1500);
+    // The reset that starts the scan waits for the boards itself: a quick
+    // scan leaves out this pause before it.
+    if (!ctx.bQuickScan) ctx.LibWaitObject().WaitEx(1500);
     pauseMain(ctx, 150);
     ScanProgress progress(shell);
     SetNetBuildProgress(&progress);

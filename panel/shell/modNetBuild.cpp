@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <any>
 
 #include "models/Boards.h"
@@ -52,7 +53,7 @@ bool stepperSlewProbe(kinvora::Kinvora& lib, const QString& address, QString& th
 
 void pause(kinvora::Kinvora& lib, float ms) { lib.WaitEx(ms); }
 
-void deliverEvents() { QtEventPump().deliverPending(); }
+void deliverEvents() { DeliverPendingEvents(); }
 
 }  // namespace
 
@@ -104,6 +105,9 @@ bool IdentifyNetRS232(PanelContext& ctx, const QString& firstAddress) {
 bool ScanNetRS485(PanelContext& ctx, bool* portLost) {
     if (portLost) *portLost = false;
     kinvora::Kinvora& lib = ctx.LibObject();
+    constexpr float kUsualProbeTimeout = 0.2f;
+    const float shortest = lib.RS485_ShortestProbeTimeout();  // above 0.2 s only at the slowest rates
+    lib.setRS485_ProbeTimeout(ctx.bQuickScan ? shortest : std::max(kUsualProbeTimeout, shortest));
     lib.HookProgressBarForRS485(std::any());
     lib.RS485_ResetBoardsEx();
     float scanTime = 0;
@@ -119,12 +123,14 @@ bool ScanNetRS485(PanelContext& ctx, bool* portLost) {
     if (gProgress) gProgress->buildingNetList();
     const std::size_t count = ctx.dicScanList.Count();
     for (std::size_t i = 0; i < count; ++i) {
-        if (ctx.dicScanList.ValueAt(i) == "PRESENT") {
+        const bool present = ctx.dicScanList.ValueAt(i) == "PRESENT";
+        if (present) {
             const QString address = QString::fromStdString(ctx.dicScanList.KeyAt(i));
             const QString type = IdentifyBoard(ctx.LibObject(), address);
             if (!type.isEmpty()) ctx.dicNetList.Add(address.toStdString(), type.toStdString());
         }
-        pause(ctx.LibWaitObject(), 100);
+        // A quick scan does not pause for an address nobody answered.
+        if (present || !ctx.bQuickScan) pause(ctx.LibWaitObject(), 100);
         deliverEvents();
         if (gProgress) gProgress->setProgressValue(100.0f * static_cast<float>(i) / static_cast<float>(count));
         if (ctx.bStopInit) return false;

@@ -2,6 +2,7 @@
 // A panel on a simulated net: the main window with its pages, the
 // connection dialog answered, and "Initialize" run through the main loop.
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QUrl>
@@ -25,12 +26,14 @@
 
 namespace nettest {
 
-// Answers the next connection dialog with port 1, the mode and the first address.
-inline void answerConnection(int mode, const QString& first) {
-    shelltest::onModal<frmConnectionSettings>([mode, first](frmConnectionSettings* d) {
+// Answers the next connection dialog with port 1, the mode, the first
+// address and, for RS485, the quick scan's box.
+inline void answerConnection(int mode, const QString& first, bool quick = false) {
+    shelltest::onModal<frmConnectionSettings>([mode, first, quick](frmConnectionSettings* d) {
         using shelltest::child;
         child<QComboBox>(d, "cmbCOMPort")->setCurrentIndex(0);
         child<QRadioButton>(d, QString("optConnectionMode(%1)").arg(mode))->setChecked(true);
+        child<QCheckBox>(d, "chkQuickScan")->setChecked(quick);
         auto* box = child<QComboBox>(d, "cmbFirstAddress");
         box->setCurrentIndex(box->findText(first));
         child<QPushButton>(d, "cmdOK")->click();
@@ -84,8 +87,8 @@ public:
     frmBoardNETList& netList() { return *main_->netListWindow(); }
 
     // "Initialize" as the operator starts it, served by one step of the loop.
-    void initialize(int mode, const QString& first = "A") {
-        answerConnection(mode, first);
+    void initialize(int mode, const QString& first = "A", bool quick = false) {
+        answerConnection(mode, first, quick);
         main_->toolbarButton(ToolbarAction::Initialize)->trigger();
         ProcessStep(ctx(), main_.get());
     }

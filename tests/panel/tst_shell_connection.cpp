@@ -1,6 +1,7 @@
 // The connection step of "Initialize": the dialog, the port that must open,
 // Cancel restoring the earlier port, the connection label and settings.ini.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -158,6 +159,32 @@ private slots:
         QCOMPARE(connectionLabel(), QString("COM%1 (Close), RS232").arg(offered));
         QCOMPARE(ReadIniValue(run->settings(), "Serial", "COMPort", ""), QString::number(offered));
         QVERIFY(!main->netListWindow()->isVisible());
+    }
+
+    // The quick scan's box: offered as settings.ini stores it, open to
+    // change with RS485 only, and stored again on OK.
+    void quickScanOfferedAsStoredAndStoredAgain() {
+        for (const bool stored : {true, false}) {
+            WriteIniValue(run->settings(), "Serial", "QuickScan", stored ? "1" : "0");
+            bool offered = !stored, enabledForTheChain = true, enabledForRS485 = false;
+            onModal<frmConnectionSettings>([&](frmConnectionSettings* d) {
+                auto* quick = child<QCheckBox>(d, "chkQuickScan");
+                offered = quick->isChecked();
+                child<QRadioButton>(d, "optConnectionMode(0)")->setChecked(true);
+                enabledForTheChain = quick->isEnabled();
+                child<QRadioButton>(d, "optConnectionMode(1)")->setChecked(true);
+                enabledForRS485 = quick->isEnabled();
+                quick->setChecked(!stored);
+                child<QPushButton>(d, "cmdOK")->click();
+            });
+            ConnectionSetup setup(ctx());  // a new run reads settings.ini anew
+            QVERIFY(!setup.SetConnectionSettings(*main));
+            QCOMPARE(offered, stored);
+            QVERIFY(!enabledForTheChain);
+            QVERIFY(enabledForRS485);
+            QCOMPARE(ctx().bQuickScan, !stored);
+            QCOMPARE(ReadIniValue(run->settings(), "Serial", "QuickScan", ""), QString(stored ? "0" : "1"));
+        }
     }
 };
 

@@ -193,6 +193,7 @@ private slots:
         timer->stop();
 
         QCOMPARE(panel->keys(), QStringList({"B", "c"}));  // the unidentified board is left out
+        QCOMPARE(ctx().LibObject().RS485_ProbeTimeout(), 0.2f);  // the usual scan
         QCOMPARE(panel->list().items()[0].text, QString("BOARD(B)"));
         QCOMPARE(panel->list().items()[1].text, QString("BOARD(c)"));
         QVERIFY(ctx().bNetReady);
@@ -204,6 +205,18 @@ private slots:
         QCOMPARE(ReadIniValue(file, "MotionSystem", "Boards_RUNA", ""), QString("1"));
         QCOMPARE(ReadIniSection(file, "NETList"), QString("B=KRO") + QChar(0) + "c=RUNA" + QChar(0));
         QCOMPARE(ReadIniValue(file, "ADDRESS Q", "NAME", ""), QString("kept"));  // other sections stay
+    }
+
+    // The quick scan probes with the shortest time-out the rate allows and
+    // still finds every board.
+    void rs485QuickScanFindsTheWholeNet() {
+        start(kinvora::test::multidrop("B=KRO,c=RUNA,Z=DOMA"));
+        panel->initialize(1, "A", true);
+        QCOMPARE(panel->keys(), QStringList({"B", "Z", "c"}));
+        QCOMPARE(typeOf("Z"), QString("DOMA"));
+        QVERIFY(ctx().bNetReady);
+        kinvora::Kinvora& lib = ctx().LibObject();
+        QCOMPARE(lib.RS485_ProbeTimeout(), lib.RS485_ShortestProbeTimeout());
     }
 
     void rs485WithNoBoardAndCancels_data() {
