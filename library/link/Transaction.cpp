@@ -32,14 +32,19 @@ int32_t SendCMD(const std::string& CMDDevAdd, const std::string& CMDId, const st
 
         std::string reply;
         // The echo of a client's long frame is long too; the answer after it is bounded.
-        const int32_t read = readUntilLf(reply, Deadline(sngTimeoutAnswer), normal, frame.size() + kLongestAnswer,
-                                         host().replyPace.firstLook(frame, sentAt, host().byteSeconds()));
+        const double byteSeconds = host().byteSeconds();
+        const Clock::time_point look = host().replyPace.firstLook(frame, sentAt, byteSeconds);
+        const int32_t read =
+            readUntilLf(reply, Deadline(sngTimeoutAnswer), normal, frame.size() + kLongestAnswer, look);
         // A reply that came too late, or the rest of an endless one, may still
         // arrive: the next frame first waits for the line to fall quiet.
         if (read == -3) host().settleSeconds = host().settleAfter(sngTimeoutAnswer);
         if (read == -4) host().settleSeconds = host().settleAfter(0);
         if (read != 0) return read;
-        host().replyPace.record(frame, reply.size(), Clock::now() - sentAt);
+        const Clock::time_point seen = Clock::now();
+        // Seen more than half a byte time after the look: it came meanwhile.
+        const bool cameAfterLook = seen - look > std::chrono::duration<double>(byteSeconds / 2);
+        host().replyPace.record(frame, reply.size(), seen - sentAt, cameAfterLook);
         const std::string echo = frame.substr(0, frame.size() - 1);
         const std::size_t at = reply.find(echo);
         if (at == std::string::npos) return -4;

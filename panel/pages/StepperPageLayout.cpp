@@ -18,6 +18,7 @@
 #include "pages/PageHost.h"
 #include "pages/StepperPage.h"
 #include "widgets/CLampShape.h"
+#include "widgets/ReadoutLabel.h"
 #include "widgets/CNumericTextBox.h"
 
 using V = StepperView;
@@ -284,7 +285,7 @@ void StepperPage::buildStatus(QWidget* tab) {
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     auto valueLabel = [&](V::Label l, int i, const QString& start) {
-        auto* lbl = new QLabel(start, f);
+        auto* lbl = new ReadoutLabel(start, f);
         lbl->setObjectName(controlName("lbl", l == V::CurrentPos ? QStringLiteral("CurrentPos")
                                                                  : QStringLiteral("RPMCalculate"),
                                        i));
@@ -293,13 +294,13 @@ void StepperPage::buildStatus(QWidget* tab) {
         QPalette ink = lbl->palette();
         ink.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x7f));
         lbl->setPalette(ink);
-        // A fixed size and a background of its own: a new value on every poll
-        // then repaints the label alone, neither laying the page out again
-        // nor painting the frame behind it.
-        lbl->setAutoFillBackground(true);
+        // A fixed size: a new value on every poll then repaints the label
+        // alone instead of laying the whole page out again.
         const QFontMetrics fm(big);
         const QString widest = l == V::CurrentPos && i == 2 ? QStringLiteral("+") : QStringLiteral("88888888");
-        lbl->setFixedSize(fm.horizontalAdvance(widest) + 4, fm.height() + 2);
+        // No wider than its widest value: it must not reach under the caption
+        // beside it, which would then be painted again with every value.
+        lbl->setFixedSize(fm.horizontalAdvance(widest), fm.height() + 2);
         labels_[{int(l), i}] = lbl;
         return lbl;
     };

@@ -9,40 +9,64 @@
 using namespace kinvora;
 using namespace std::chrono;
 
-TEST(ReplyPace, FirstLookIsTheSoonerOfTheLastReplysBytesAtTheRateAndItsTime) {
+namespace {
+
+constexpr double kByte9600 = 10.0 / 9600;
+
+Clock::duration byteTimes(double bytes) {
+    return duration_cast<Clock::duration>(duration<double>(bytes * kByte9600));
+}
+
+}  // namespace
+
+TEST(ReplyPace, FirstLookIsWhenTheLastReplyCameButNeverLongAfterItsBytesAtTheRate) {
     const Clock::time_point sent = Clock::now();
-    constexpr double kByte9600 = 10.0 / 9600;
     struct Case {
         const char* what;
-        std::size_t bytes;
-        Clock::duration took;
+        Clock::duration took;  // the last reply, 11 bytes, came this long after its frame
         double byteSeconds;
         Clock::duration expected;  // after sending
     };
     const Case cases[] = {
-        // A chain at 9600 baud: 11 bytes cannot come sooner than 11.46 ms.
-        {"paced line", 11, milliseconds(13), kByte9600, duration_cast<Clock::duration>(duration<double>(11 * kByte9600))},
-        // A board that once answered slowly does not make later looks late.
-        {"slow answer once", 11, milliseconds(400), kByte9600,
-         duration_cast<Clock::duration>(duration<double>(11 * kByte9600))},
+        // A chain at 9600 baud: the reply came a byte time after its 11 bytes.
+        {"paced line", byteTimes(12), kByte9600, byteTimes(12)},
+        // A board that once answered slowly does not make the next looks late.
+        {"slow answer once", milliseconds(400), kByte9600, byteTimes(13)},
         // A pseudo-terminal or a remote port faster than its rate says.
-        {"fast line", 11, microseconds(80), kByte9600, microseconds(80)},
-        {"no rate", 11, milliseconds(13), 0.0, Clock::duration::zero()},
+        {"fast line", microseconds(80), kByte9600, microseconds(80)},
+        {"no rate", milliseconds(13), 0.0, Clock::duration::zero()},
     };
     for (const Case& c : cases) {
         link::ReplyPace pace;
         EXPECT_EQ(pace.firstLook("AZ \n", sent, c.byteSeconds), sent) << c.what << ": not seen yet";
-        pace.record("AZ \n", c.bytes, c.took);
+        pace.record("AZ \n", 11, c.took, true);
         EXPECT_EQ(pace.firstLook("AZ \n", sent, c.byteSeconds) - sent, c.expected) << c.what;
         EXPECT_EQ(pace.firstLook("A] \n", sent, c.byteSeconds), sent) << c.what << ": another frame";
     }
 }
 
+TEST(ReplyPace, AReplyAlreadyWaitingDoesNotMoveTheLookAndEveryEighthLookMeasuresAgain) {
+    const Clock::time_point sent = Clock::now();
+    link::ReplyPace pace;
+    pace.record("AZ \n", 11, byteTimes(12), true);
+    // Found whole at each look: what the clock said then is when it was looked
+    // for, not when it came, so taking it would move each look a little later.
+    for (int look = 1; look < 8; ++look) {
+        ASSERT_EQ(pace.firstLook("AZ \n", sent, kByte9600) - sent, byteTimes(12)) << look;
+        pace.record("AZ \n", 11, byteTimes(12) + microseconds(90), false);
+    }
+    // The eighth looks as soon as the bytes can be in, so the port's wake-up
+    // tells when the reply really comes.
+    EXPECT_EQ(pace.firstLook("AZ \n", sent, kByte9600) - sent, byteTimes(11));
+    pace.record("AZ \n", 10, byteTimes(11), true);  // one digit less: sooner
+    EXPECT_EQ(pace.firstLook("AZ \n", sent, kByte9600) - sent, byteTimes(11));
+}
+
 TEST(ReplyPace, EverNewFramesDoNotGrowItWithoutBound) {
     link::ReplyPace pace;
     const Clock::time_point sent = Clock::now();
-    pace.record("first\n", 8, milliseconds(5));
-    for (int i = 0; i < 5000; ++i) pace.record("AT " + std::to_string(i) + "\n", 8, milliseconds(5));
+    pace.record("first\n", 8, milliseconds(5), true);
+    for (int i = 0; i < 5000; ++i) pace.record("AT " + std::to_string(i) + "\n", 8, milliseconds(5), true);
     EXPECT_EQ(pace.firstLook("first\n", sent, 0.001), sent);  // forgotten, so looked for at once
     EXPECT_GT(pace.firstLook("AT 4999\n", sent, 0.001), sent);
 }
