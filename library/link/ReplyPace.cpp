@@ -21,9 +21,13 @@ Clock::time_point ReplyPace::firstLook(const std::string& frame, Clock::time_poi
     // time, a multi-drop board answers only after the whole frame. That
     // margin also covers a reply a byte shorter than the last.
     const Clock::duration byLine = byteTimes(static_cast<double>(seen.bytes), byteSeconds);
-    if (++seen.looksSinceMeasured >= kMeasureEvery) {
+    // A line faster than its rate (a pseudo-terminal, a socket): the reply is
+    // in before a sleep could end, so the port is watched from the start.
+    if (seen.took < byLine) return sentAt;
+    seen.measuring = ++seen.looksSinceMeasured >= kMeasureEvery;
+    if (seen.measuring) {
         seen.looksSinceMeasured = 0;
-        return sentAt + std::min(byLine, seen.took);
+        return sentAt + byLine;
     }
     return sentAt + std::min(seen.took, byLine + byteTimes(2, byteSeconds));
 }
@@ -33,10 +37,11 @@ void ReplyPace::record(const std::string& frame, std::size_t bytes, Clock::durat
     auto [it, added] = seen_.try_emplace(frame);
     Seen& seen = it->second;
     seen.bytes = bytes;
-    // A reply that was already waiting says nothing new about when it came:
-    // taking the time of the look would make each look a little later than
-    // the last.
-    if (added || arrivedAfterLook) seen.took = took;
+    // A reply that was already waiting at an ordinary look says nothing new
+    // about when it came: taking the time of the look would make each look a
+    // little later than the last. A measuring look was as early as it could be.
+    if (added || arrivedAfterLook || seen.measuring) seen.took = took;
+    seen.measuring = false;
 }
 
 }  // namespace kinvora::link

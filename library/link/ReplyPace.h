@@ -13,13 +13,13 @@ namespace kinvora::link {
 
 class ReplyPace {
 public:
-    // When to look for the whole reply to `frame`, sent at `sentAt`, first;
-    // `sentAt` itself for a frame not seen yet. Usually when the last reply
-    // was seen whole, but never later than two byte times after its bytes at
-    // the line's rate (`byteSeconds` each), so a board that once answered
-    // slowly does not slow the next looks. Every few looks it measures
-    // again: it looks as soon as the bytes can be in, and the port's wake-up
-    // then tells when the reply really arrived.
+    // When to look for the whole reply to `frame`, sent at `sentAt`, first:
+    // `sentAt` itself for a frame not seen yet and on a line faster than its
+    // rate (`byteSeconds` a byte). Usually when the last reply was seen
+    // whole, but never later than two byte times after its bytes at the
+    // rate, so a board that once answered slowly does not slow the next
+    // looks. Every few looks it measures again: it looks as soon as the bytes
+    // can be in, and the port's wake-up then tells when the reply really came.
     Clock::time_point firstLook(const std::string& frame, Clock::time_point sentAt, double byteSeconds);
     // The reply to `frame` was `bytes` bytes long and seen whole `took` after
     // it was sent. `arrivedAfterLook`: it came after the first look, so `took`
@@ -33,6 +33,7 @@ private:
         std::size_t bytes = 0;
         Clock::duration took{};
         int looksSinceMeasured = 0;
+        bool measuring = false;  // the last look was a measuring one
     };
     static constexpr int kMeasureEvery = 8;
     // A client that sends ever new frames fills it: it then starts afresh.

@@ -32,8 +32,9 @@ TEST(ReplyPace, FirstLookIsWhenTheLastReplyCameButNeverLongAfterItsBytesAtTheRat
         {"paced line", byteTimes(12), kByte9600, byteTimes(12)},
         // A board that once answered slowly does not make the next looks late.
         {"slow answer once", milliseconds(400), kByte9600, byteTimes(13)},
-        // A pseudo-terminal or a remote port faster than its rate says.
-        {"fast line", microseconds(80), kByte9600, microseconds(80)},
+        // A pseudo-terminal or a socket, faster than its rate says: the
+        // reply is in before a sleep could end, so no sleep.
+        {"fast line", microseconds(80), kByte9600, Clock::duration::zero()},
         {"no rate", milliseconds(13), 0.0, Clock::duration::zero()},
     };
     for (const Case& c : cases) {
@@ -65,8 +66,8 @@ TEST(ReplyPace, AReplyAlreadyWaitingDoesNotMoveTheLookAndEveryEighthLookMeasures
 TEST(ReplyPace, EverNewFramesDoNotGrowItWithoutBound) {
     link::ReplyPace pace;
     const Clock::time_point sent = Clock::now();
-    pace.record("first\n", 8, milliseconds(5), true);
-    for (int i = 0; i < 5000; ++i) pace.record("AT " + std::to_string(i) + "\n", 8, milliseconds(5), true);
+    pace.record("first\n", 8, milliseconds(9), true);
+    for (int i = 0; i < 5000; ++i) pace.record("AT " + std::to_string(i) + "\n", 8, milliseconds(9), true);
     EXPECT_EQ(pace.firstLook("first\n", sent, 0.001), sent);  // forgotten, so looked for at once
     EXPECT_GT(pace.firstLook("AT 4999\n", sent, 0.001), sent);
 }
