@@ -5,20 +5,26 @@
 #include <QTimer>
 
 #include <poll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <optional>
 
 QtEventPump::QtEventPump() = default;
 
 QtEventPump::~QtEventPump() {
     if (kinvora::eventPump() == this) kinvora::setEventPump(nullptr);
+    deadlineWatch_.reset();
+    if (deadlineFd_ >= 0) ::close(deadlineFd_);
 }
 
 void QtEventPump::deliverPending() {
     if (kinvora::Clock::now() - waitEnded_ < std::chrono::milliseconds(1)) return;
+    const bool nested = inLibraryCall_;
     inLibraryCall_ = true;
     DeliverPendingEvents();
-    inLibraryCall_ = false;
+    inLibraryCall_ = nested;
 }
 
 void QtEventPump::watch(int fd) {
@@ -39,8 +45,28 @@ void QtEventPump::waitUntil(int fd, kinvora::Clock::time_point deadline) {
     using namespace std::chrono;
     const auto left = deadline - kinvora::Clock::now();
     if (left <= left.zero()) return;
-    // The event loop's timers count whole milliseconds: the last fraction of
-    // a millisecond is slept here, without events, so no wait ends late.
+    if (fd >= 0) watch(fd);
+    // A wait that is not for the port (the reply cannot be whole yet) must
+    // not wake for each of its bytes.
+    else if (notifier_) notifier_->setEnabled(false);
+    // A handler run by this wait may wait in turn (for the line, say): the
+    // outer wait's deadline is set again when the inner one ends.
+    const std::optional<kinvora::Clock::time_point> outer = armedUntil_;
+    if (armDeadline(deadline)) {
+        armedUntil_ = deadline;
+        const bool nested = inLibraryCall_;
+        inLibraryCall_ = true;
+        WaitForNextEvent();
+        inLibraryCall_ = nested;
+        armedUntil_ = outer;
+        if (outer) armDeadline(*outer);
+        else disarmDeadline();
+        waitEnded_ = kinvora::Clock::now();
+        return;
+    }
+    // Without a timer descriptor: the event loop's timers count whole
+    // milliseconds, so the last fraction of a millisecond is slept here,
+    // without events, and no wait ends late.
     if (left < 1ms) {
         pollfd port{fd, POLLIN, 0};
         const auto ns = duration_cast<nanoseconds>(left).count();
@@ -48,10 +74,6 @@ void QtEventPump::waitUntil(int fd, kinvora::Clock::time_point deadline) {
         ::ppoll(fd >= 0 ? &port : nullptr, fd >= 0 ? 1 : 0, &rest, nullptr);
         return;
     }
-    if (fd >= 0) watch(fd);
-    // A wait that is not for the port (the reply cannot be whole yet) must
-    // not wake for each of its bytes.
-    else if (notifier_) notifier_->setEnabled(false);
     if (!timer_) {
         timer_ = std::make_unique<QTimer>();
         timer_->setSingleShot(true);
@@ -60,11 +82,36 @@ void QtEventPump::waitUntil(int fd, kinvora::Clock::time_point deadline) {
     // The notifier and the timer only wake the dispatcher; either of them, or
     // any other event, ends the wait.
     timer_->start(static_cast<int>(std::min<long long>(floor<milliseconds>(left).count(), 60000)));
+    const bool nested = inLibraryCall_;
     inLibraryCall_ = true;
     WaitForNextEvent();
-    inLibraryCall_ = false;
+    inLibraryCall_ = nested;
     timer_->stop();
     waitEnded_ = kinvora::Clock::now();
+}
+
+bool QtEventPump::armDeadline(kinvora::Clock::time_point deadline) {
+    using namespace std::chrono;
+    if (!deadlineTried_) {
+        deadlineTried_ = true;
+        deadlineFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        // Always watched: it is readable only from its deadline until the
+        // wait that set it ends and disarms it.
+        if (deadlineFd_ >= 0) deadlineWatch_ = std::make_unique<QSocketNotifier>(deadlineFd_, QSocketNotifier::Read);
+    }
+    if (deadlineFd_ < 0) return false;
+    // The steady clock is the monotonic one.
+    const long long ns = duration_cast<nanoseconds>(deadline.time_since_epoch()).count();
+    itimerspec at{};
+    at.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+    at.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    return ::timerfd_settime(deadlineFd_, TFD_TIMER_ABSTIME, &at, nullptr) == 0;
+}
+
+void QtEventPump::disarmDeadline() {
+    // Also clears an expiry not yet read, so the watch falls quiet.
+    const itimerspec off{};
+    ::timerfd_settime(deadlineFd_, 0, &off, nullptr);
 }
 
 void QtEventPump::forgetDescriptor(int fd) {

@@ -2,6 +2,7 @@
 // Lets the library's waits run the panel's windows: pending events are
 // delivered while it waits, and it wakes as soon as the port has data.
 #include <memory>
+#include <optional>
 
 #include "kinvora/EventPump.h"
 
@@ -18,6 +19,11 @@ public:
 
 private:
     void watch(int fd);
+    // The wait's end on a timer descriptor, to the nanosecond: one wake-up
+    // at the deadline, where the event loop's timers count whole
+    // milliseconds. False when there is none (the loop's timer is used).
+    bool armDeadline(kinvora::Clock::time_point deadline);
+    void disarmDeadline();
 
     // Kept between waits, and the port's watch left on: a wait per received
     // byte is common on a slow line, and turning a watch on or off wakes the
@@ -26,6 +32,10 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     int notifierFd_ = -1;
     std::unique_ptr<QTimer> timer_;
+    int deadlineFd_ = -1;
+    bool deadlineTried_ = false;
+    std::unique_ptr<QSocketNotifier> deadlineWatch_;
+    std::optional<kinvora::Clock::time_point> armedUntil_;  // the wait running now
     bool inLibraryCall_ = false;  // inside waitUntil or deliverPending
     // When the last wait ran the event loop: what was pending then has been
     // delivered, so the library's yield that follows each wait at once need

@@ -3,26 +3,34 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTimer>
 
-ReadoutLabel::ReadoutLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-    // Every pixel is painted here, so what lies behind is not painted first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+ReadoutLabel::ReadoutLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+void ReadoutLabel::forgetBackdrop() {
+    backdrop_ = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    if (takePending_) return;
+    takePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        takePending_ = false;
+        takeBackdrop();
+    });
 }
 
-const QPixmap& ReadoutLabel::backdrop() {
-    const qreal ratio = devicePixelRatioF();
-    if (!backdrop_.isNull() && backdrop_.devicePixelRatio() == ratio && backdrop_.size() == size() * ratio)
-        return backdrop_;
+void ReadoutLabel::takeBackdrop() {
+    if (!isVisible() || !backdrop_.isNull()) return;
     // The window's picture of this place with the label left out (what lies
-    // behind may be several widgets deep): for that one picture the label is
-    // see-through and paints nothing.
+    // behind may be several widgets deep): for that one picture the label
+    // paints nothing.
     QWidget* top = window();
     capturing_ = true;
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     backdrop_ = top->grab(QRect(mapTo(top, QPoint(0, 0)), size()));
-    setAttribute(Qt::WA_OpaquePaintEvent, true);
     capturing_ = false;
-    return backdrop_;
+    // From now on every pixel is painted here, so what lies behind is not
+    // painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    update();
 }
 
 const QPixmap& ReadoutLabel::glyph(QChar c) {
@@ -43,8 +51,11 @@ const QPixmap& ReadoutLabel::glyph(QChar c) {
 
 void ReadoutLabel::paintEvent(QPaintEvent*) {
     if (capturing_) return;
-    // Moved to a screen of another pixel ratio: the images are made anew.
-    if (!glyphs_.isEmpty() && glyphs_.begin()->devicePixelRatio() != devicePixelRatioF()) glyphs_.clear();
+    // Moved to a screen of another pixel ratio: all is made anew.
+    const qreal ratio = devicePixelRatioF();
+    if (!glyphs_.isEmpty() && glyphs_.begin()->devicePixelRatio() != ratio) glyphs_.clear();
+    if (!backdrop_.isNull() && backdrop_.devicePixelRatio() != ratio) forgetBackdrop();
+
     const QString shown = text();
     const QRect area = contentsRect();
     int width = 0;
@@ -53,7 +64,7 @@ void ReadoutLabel::paintEvent(QPaintEvent*) {
     if (alignment() & Qt::AlignRight) x = area.right() + 1 - width;
     else if (alignment() & Qt::AlignHCenter) x = area.left() + (area.width() - width) / 2;
     QPainter p(this);
-    p.drawPixmap(0, 0, backdrop());
+    if (!backdrop_.isNull()) p.drawPixmap(0, 0, backdrop_);
     for (QChar c : shown) {
         const QPixmap& image = glyph(c);
         const int height = qRound(image.height() / image.devicePixelRatio());
@@ -65,16 +76,21 @@ void ReadoutLabel::paintEvent(QPaintEvent*) {
 void ReadoutLabel::changeEvent(QEvent* event) {
     const QEvent::Type t = event->type();
     if (t == QEvent::FontChange || t == QEvent::PaletteChange || t == QEvent::StyleChange) glyphs_.clear();
-    if (t == QEvent::PaletteChange || t == QEvent::StyleChange) backdrop_ = QPixmap();
+    if (t == QEvent::PaletteChange || t == QEvent::StyleChange) forgetBackdrop();
     QLabel::changeEvent(event);
 }
 
 void ReadoutLabel::moveEvent(QMoveEvent* event) {
-    backdrop_ = QPixmap();
+    forgetBackdrop();
     QLabel::moveEvent(event);
 }
 
 void ReadoutLabel::resizeEvent(QResizeEvent* event) {
-    backdrop_ = QPixmap();
+    forgetBackdrop();
     QLabel::resizeEvent(event);
+}
+
+void ReadoutLabel::showEvent(QShowEvent* event) {
+    if (backdrop_.isNull()) forgetBackdrop();
+    QLabel::showEvent(event);
 }

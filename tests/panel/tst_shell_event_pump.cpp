@@ -65,6 +65,23 @@ private slots:
         QCOMPARE(exchange("AZ 6\n"), QString("6"));  // and the next wait watches the port again
     }
 
+    // A handler that waits in turn while the library waits for a reply: the
+    // outer wait still ends at its own deadline.
+    void waitInsideAWaitKeepsTheOuterDeadline() {
+        kinvora::Kinvora waiter;
+        bool innerDone = false;
+        QTimer::singleShot(50, [&] {
+            waiter.WaitEx(100);
+            innerDone = true;
+        });
+        QElapsedTimer wall;
+        wall.start();
+        std::string answer;
+        QCOMPARE(lib->SendCMDEx("A", "Z", "", answer, true, true, 0.6f), -3);  // nobody answers
+        QVERIFY(innerDone);
+        QVERIFY2(wall.elapsed() < 3000, "the outer wait lost its deadline");
+    }
+
     void portClosedAndOpenedAgainIsWatchedAnew() {
         QCOMPARE(exchange("AZ 1\n"), QString("1"));
         lib->setCOMPortOpen(false);
