@@ -1,5 +1,5 @@
 // Save and load of the motion-system configuration of RS485 nets, models of
-// all four kinds: the full net (one board at each of the 58 addresses "A" to
+// all four kinds: nets of 1 and 10 boards, the full net (one board at each of the 58 addresses "A" to
 // "z") and the largest net the file can tell apart (the 30 addresses "A" to
 // "`" but "[" and "]": file sections ignore case, so "a" shares the section
 // of "A" and a full net's load is refused as incompatible; "[" cannot be a
@@ -71,8 +71,13 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     QTemporaryDir dir;
     ctx().sMotSysFile = dir.filePath(QStringLiteral("net.motsys"));
+    bool ok = true;
+    for (const char16_t last : {u'A', u'J'}) {  // 1 and 10 boards, for the scale
+        buildNet(last, false);
+        ok = run(rounds) && ok;
+    }
     buildNet(u'z', false);
-    bool ok = run(rounds);
+    ok = run(rounds) && ok;
     buildNet(u'`', true);
     ok = run(rounds) && ok;
     return ok ? 0 : 1;

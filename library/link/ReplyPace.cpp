@@ -29,18 +29,28 @@ Clock::time_point ReplyPace::firstLook(const std::string& frame, Clock::time_poi
         seen.looksSinceMeasured = 0;
         return sentAt + byLine;
     }
-    return sentAt + std::min(seen.took, byLine + byteTimes(2, byteSeconds));
+    // A multi-drop board answers after the whole frame, a chain passes each
+    // byte on a byte time later per board: a reply later than the frame and
+    // two more byte times after its bytes is a board that was slow once.
+    const double laterAtMost = static_cast<double>(frame.size() + 2);
+    return sentAt + std::min(seen.took, byLine + byteTimes(laterAtMost, byteSeconds));
 }
 
 void ReplyPace::record(const std::string& frame, std::size_t bytes, Clock::duration took, bool arrivedAfterLook) {
     if (seen_.size() >= kMostFrames && !seen_.contains(frame)) seen_.clear();
     auto [it, added] = seen_.try_emplace(frame);
     Seen& seen = it->second;
+    const bool sameLength = !added && bytes == seen.bytes;
+    // Each time includes the wake-up that saw the reply: the soonest a
+    // measuring look saw it is the nearest to when it came, so a look set
+    // there is late by as little as can be. A reply that came after an
+    // ordinary look is slower now. One that was already waiting at an
+    // ordinary look says nothing new: taking the time of that look would make
+    // each look a little later than the last.
+    if (!sameLength) seen.took = took;
+    else if (seen.measuring) seen.took = std::min(seen.took, took);
+    else if (arrivedAfterLook) seen.took = took;
     seen.bytes = bytes;
-    // A reply that was already waiting at an ordinary look says nothing new
-    // about when it came: taking the time of the look would make each look a
-    // little later than the last. A measuring look was as early as it could be.
-    if (added || arrivedAfterLook || seen.measuring) seen.took = took;
     seen.measuring = false;
 }
 

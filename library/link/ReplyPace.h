@@ -16,9 +16,9 @@ public:
     // When to look for the whole reply to `frame`, sent at `sentAt`, first:
     // `sentAt` itself for a frame not seen yet and on a line faster than its
     // rate (`byteSeconds` a byte). Usually when the last reply was seen
-    // whole, but never later than two byte times after its bytes at the
-    // rate, so a board that once answered slowly does not slow the next
-    // looks. Every few looks it measures again: it looks as soon as the bytes
+    // whole, but never later than the frame's bytes and two more after the
+    // reply's bytes at the rate (what a multi-drop net or a short chain adds),
+    // so a board that once answered slowly does not slow the next looks. Every few looks it measures again: it looks as soon as the bytes
     // can be in, and the port's wake-up then tells when the reply really came.
     Clock::time_point firstLook(const std::string& frame, Clock::time_point sentAt, double byteSeconds);
     // The reply to `frame` was `bytes` bytes long and seen whole `took` after

@@ -30,8 +30,11 @@ TEST(ReplyPace, FirstLookIsWhenTheLastReplyCameButNeverLongAfterItsBytesAtTheRat
     const Case cases[] = {
         // A chain at 9600 baud: the reply came a byte time after its 11 bytes.
         {"paced line", byteTimes(12), kByte9600, byteTimes(12)},
-        // A board that once answered slowly does not make the next looks late.
-        {"slow answer once", milliseconds(400), kByte9600, byteTimes(13)},
+        // A multi-drop net: the whole frame, then the reply.
+        {"multi-drop net", byteTimes(15), kByte9600, byteTimes(15)},
+        // A board that once answered slowly does not make the next looks
+        // late: at most the frame's 4 bytes and 2 more after the reply's 11.
+        {"slow answer once", milliseconds(400), kByte9600, byteTimes(17)},
         // A pseudo-terminal or a socket, faster than its rate says: the
         // reply is in before a sleep could end, so no sleep.
         {"fast line", microseconds(80), kByte9600, Clock::duration::zero()},
@@ -57,7 +60,11 @@ TEST(ReplyPace, AReplyAlreadyWaitingDoesNotMoveTheLookAndEveryEighthLookMeasures
         pace.record("AZ \n", 11, byteTimes(12) + microseconds(90), false);
     }
     // The eighth looks as soon as the bytes can be in, so the port's wake-up
-    // tells when the reply really comes.
+    // tells when the reply really comes; the soonest it was seen is kept.
+    EXPECT_EQ(pace.firstLook("AZ \n", sent, kByte9600) - sent, byteTimes(11));
+    pace.record("AZ \n", 11, byteTimes(12) + microseconds(150), true);
+    EXPECT_EQ(pace.firstLook("AZ \n", sent, kByte9600) - sent, byteTimes(12));
+    for (int look = 2; look < 8; ++look) pace.firstLook("AZ \n", sent, kByte9600);
     EXPECT_EQ(pace.firstLook("AZ \n", sent, kByte9600) - sent, byteTimes(11));
     pace.record("AZ \n", 10, byteTimes(11), true);  // one digit less: sooner
     EXPECT_EQ(pace.firstLook("AZ \n", sent, kByte9600) - sent, byteTimes(11));
