@@ -97,13 +97,15 @@ TEST_F(PacedReplies, RepeatedFrameWakesTheClientAFewTimesNotOncePerByte) {
     ASSERT_EQ(lib->SendCMDEx("A", "X", "", answer), 0);
     const int firstWaits = pump.waits;
     const std::string firstAnswer = answer;
-    constexpr int kRepeats = 8;
+    // Every eighth look measures again, early, and a loaded machine may wake
+    // late: counted over all the repeats, with room to spare.
+    constexpr int kRepeats = 16;
+    pump.waits = 0;
     for (int i = 0; i < kRepeats; ++i) {
-        pump.waits = 0;
         ASSERT_EQ(lib->SendCMDEx("A", "X", "", answer), 0);
         EXPECT_EQ(answer, firstAnswer);
-        // The reply is "AX " and the settings it reports: each byte its own wake-up unpaced.
-        EXPECT_LE(pump.waits, 3) << "repeat " << i;
     }
+    // The reply is "AX " and the settings it reports: each byte its own wake-up unpaced.
     EXPECT_GE(firstWaits, 8) << "the first reply (\"" << firstAnswer << "\"), not yet paced, is read as it comes";
+    EXPECT_LE(pump.waits, 3 * kRepeats) << "against about " << firstWaits * kRepeats << " byte by byte";
 }
