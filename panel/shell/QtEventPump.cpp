@@ -4,12 +4,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 
 QtEventPump::QtEventPump() = default;
 
@@ -49,44 +47,25 @@ void QtEventPump::waitUntil(int fd, kinvora::Clock::time_point deadline) {
     // A wait that is not for the port (the reply cannot be whole yet) must
     // not wake for each of its bytes.
     else if (notifier_) notifier_->setEnabled(false);
-    // A handler run by this wait may wait in turn (for the line, say): the
-    // outer wait's deadline is set again when the inner one ends.
-    const std::optional<kinvora::Clock::time_point> outer = armedUntil_;
-    if (armDeadline(deadline)) {
-        armedUntil_ = deadline;
-        const bool nested = inLibraryCall_;
-        inLibraryCall_ = true;
-        WaitForNextEvent();
-        inLibraryCall_ = nested;
-        armedUntil_ = outer;
-        if (outer) armDeadline(*outer);
-        else disarmDeadline();
-        waitEnded_ = kinvora::Clock::now();
-        return;
+    // Only without a timer descriptor: the loop's own timer, in whole
+    // milliseconds, so the wait may end up to one late.
+    const bool exact = armDeadline(deadline);
+    if (!exact) {
+        if (!timer_) {
+            timer_ = std::make_unique<QTimer>();
+            timer_->setSingleShot(true);
+            timer_->setTimerType(Qt::PreciseTimer);
+        }
+        timer_->start(static_cast<int>(std::min<long long>(ceil<milliseconds>(left).count(), 60000)));
     }
-    // Without a timer descriptor: the event loop's timers count whole
-    // milliseconds, so the last fraction of a millisecond is slept here,
-    // without events, and no wait ends late.
-    if (left < 1ms) {
-        pollfd port{fd, POLLIN, 0};
-        const auto ns = duration_cast<nanoseconds>(left).count();
-        const timespec rest{0, static_cast<long>(ns)};
-        ::ppoll(fd >= 0 ? &port : nullptr, fd >= 0 ? 1 : 0, &rest, nullptr);
-        return;
-    }
-    if (!timer_) {
-        timer_ = std::make_unique<QTimer>();
-        timer_->setSingleShot(true);
-        timer_->setTimerType(Qt::PreciseTimer);
-    }
-    // The notifier and the timer only wake the dispatcher; either of them, or
-    // any other event, ends the wait.
-    timer_->start(static_cast<int>(std::min<long long>(floor<milliseconds>(left).count(), 60000)));
+    // The port's watch and the deadline only wake the dispatcher; either of
+    // them, or any other event, ends the wait.
     const bool nested = inLibraryCall_;
     inLibraryCall_ = true;
     WaitForNextEvent();
     inLibraryCall_ = nested;
-    timer_->stop();
+    if (exact) disarmDeadline();
+    else timer_->stop();
     waitEnded_ = kinvora::Clock::now();
 }
 

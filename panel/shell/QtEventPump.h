@@ -2,7 +2,6 @@
 // Lets the library's waits run the panel's windows: pending events are
 // delivered while it waits, and it wakes as soon as the port has data.
 #include <memory>
-#include <optional>
 
 #include "kinvora/EventPump.h"
 
@@ -22,6 +21,8 @@ private:
     // The wait's end on a timer descriptor, to the nanosecond: one wake-up
     // at the deadline, where the event loop's timers count whole
     // milliseconds. False when there is none (the loop's timer is used).
+    // A wait inside a wait needs no deadline of its own restored: the outer
+    // wait returns once the handler that waited has run, and is set anew.
     bool armDeadline(kinvora::Clock::time_point deadline);
     void disarmDeadline();
 
@@ -35,7 +36,6 @@ private:
     int deadlineFd_ = -1;
     bool deadlineTried_ = false;
     std::unique_ptr<QSocketNotifier> deadlineWatch_;
-    std::optional<kinvora::Clock::time_point> armedUntil_;  // the wait running now
     bool inLibraryCall_ = false;  // inside waitUntil or deliverPending
     // When the last wait ran the event loop: what was pending then has been
     // delivered, so the library's yield that follows each wait at once need
